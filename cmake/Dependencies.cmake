@@ -1,0 +1,12 @@
+# All dependencies come from Debian packages (./run setup installs them).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(fmt REQUIRED)
+find_package(nlohmann_json REQUIRED)
+pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.4)
+if(TESSARY_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(TESSARY_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

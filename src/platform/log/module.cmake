@@ -1,0 +1,1 @@
+tessary_module(platform/log LIBS fmt::fmt Threads::Threads)

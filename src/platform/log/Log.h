@@ -19,6 +19,18 @@ std::string_view LogLevelName(LogLevel level);
 // Parses "error", "warning" or "info"; false for anything else.
 bool ParseLogLevel(std::string_view text, LogLevel& out);
 
+// Runtime composite formatting: "{0}" and "{1}" placeholders, "{{" for a brace.
+// A pattern that does not match its arguments yields the pattern itself plus a
+// note, never an exception: log lines must not be able to take the frame down.
+template <class... Args>
+std::string Format(std::string_view pattern, const Args&... args) {
+    try {
+        return fmt::vformat(pattern, fmt::make_format_args(args...));
+    } catch (const fmt::format_error& e) {
+        return std::string(pattern) + " [format error: " + e.what() + "]";
+    }
+}
+
 class LogSink {
 public:
     virtual ~LogSink() = default;
@@ -58,17 +70,5 @@ public:
     // Restores the default: one console sink, minimum level Info.
     static void Reset();
 };
-
-// Runtime composite formatting: "{0}" and "{1}" placeholders, "{{" for a brace.
-// A pattern that does not match its arguments yields the pattern itself plus a
-// note, never an exception: log lines must not be able to take the frame down.
-template <class... Args>
-std::string Format(std::string_view pattern, const Args&... args) {
-    try {
-        return fmt::vformat(pattern, fmt::make_format_args(args...));
-    } catch (const fmt::format_error& e) {
-        return std::string(pattern) + " [format error: " + e.what() + "]";
-    }
-}
 
 }  // namespace tessary

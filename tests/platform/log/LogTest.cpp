@@ -46,3 +46,15 @@ TEST(Log, ParseLevelNames) {
 }
 
 }  // namespace tessary
+
+namespace tessary {
+
+TEST(Log, FormattedHelpersAcceptPlainArguments) {
+    ScopedLogCapture capture;
+    Log::ErrorF("找不到Lua文件<{0}>", std::string("a"));
+    Log::InfoF("{0}:{1}", 1, 2.5);
+    EXPECT_TRUE(capture->Contains(LogLevel::Error, "找不到Lua文件<a>"));
+    EXPECT_TRUE(capture->Contains(LogLevel::Info, "1:2.5"));
+}
+
+}  // namespace tessary

@@ -1,0 +1,10 @@
+#include "platform/fsm/EventGroup.h"
+
+namespace tessary {
+
+void EventGroup::RemoveAllListener() {
+    for (ListenerId id : ids_) bus_->RemoveListener(id);
+    ids_.clear();
+}
+
+}  // namespace tessary

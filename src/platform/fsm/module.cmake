@@ -1,0 +1,1 @@
+tessary_module(platform/fsm DEPS platform/log)

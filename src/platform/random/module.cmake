@@ -1,0 +1,1 @@
+tessary_module(platform/random DEPS platform/math)

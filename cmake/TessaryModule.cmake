@@ -5,6 +5,10 @@
 # registered with CTest. DEPS name other modules by path (platform/math);
 # LIBS are plain link libraries or imported targets.
 set(TESSARY_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC 12's optimiser reports these inside libstdc++ containers at -O2/-O3 (known false positives).
+  list(APPEND TESSARY_WARNINGS -Wno-restrict -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+endif()
 
 function(tessary_target_name out path)
   string(REPLACE "/" "_" name "${path}")

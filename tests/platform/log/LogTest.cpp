@@ -1,7 +1,6 @@
-#include "platform/log/Log.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/log/Log.h"
 #include "platform/log/LogSinks.h"
 
 namespace tessary {

@@ -1,0 +1,1 @@
+tessary_module(platform/text DEPS platform/math platform/log LIBS stb::stb)

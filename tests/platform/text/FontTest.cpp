@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/log/LogSinks.h"
+#include "platform/text/TestFont.h"
+#include "platform/text/TextGenerator.h"
+#include "platform/text/TrueTypeFont.h"
+
+namespace tessary {
+namespace {
+
+struct AdvanceCase {
+    char32_t c;
+    FontStyle style;
+    float advance;  // at size 10
+};
+
+TEST(TestFontTest, AdvanceTable) {
+    TestFont font;
+    const AdvanceCase cases[] = {
+        {U'a', FontStyle::Normal, 5.0f},        {U' ', FontStyle::Normal, 2.5f},
+        {U'\t', FontStyle::Normal, 10.0f},      {U'i', FontStyle::Normal, 2.5f},
+        {U'l', FontStyle::Normal, 2.5f},        {U'M', FontStyle::Normal, 7.5f},
+        {U'W', FontStyle::Normal, 7.5f},        {U'_', FontStyle::Normal, 5.0f},
+        {U'\u4E2D', FontStyle::Normal, 10.0f},  {U'\u3042', FontStyle::Normal, 10.0f},
+        {U'\u3000', FontStyle::Normal, 10.0f},  {U'a', FontStyle::Bold, 6.0f},
+        {U' ', FontStyle::BoldAndItalic, 3.0f}, {U'a', FontStyle::Italic, 5.0f},
+        {U'\u4E2D', FontStyle::Bold, 12.0f},
+    };
+    for (const AdvanceCase& c : cases) {
+        CharacterInfo info;
+        ASSERT_TRUE(font.GetCharacterInfo(c.c, info, 10.0f, c.style)) << static_cast<int>(c.c);
+        EXPECT_EQ(info.advance, c.advance) << static_cast<int>(c.c);
+        EXPECT_EQ(info.minX, 0.0f);
+        EXPECT_EQ(info.maxX, c.advance);
+        EXPECT_EQ(info.minY, -1.0f);
+        EXPECT_EQ(info.maxY, 8.0f);
+    }
+}
+
+TEST(TestFontTest, MetricsAndUvGrid) {
+    TestFont font;
+    const FontMetrics m = font.GetMetrics(20.0f);
+    EXPECT_EQ(m.ascent, 20.0f);
+    EXPECT_EQ(m.descent, 4.0f);
+    EXPECT_EQ(m.lineHeight, 24.0f);
+
+    CharacterInfo info;
+    ASSERT_TRUE(font.GetCharacterInfo(U'A', info, 10.0f, FontStyle::Normal));  // 0x41: column 1, row 4
+    EXPECT_TRUE(info.uvBottomLeft.Equals(Vector2(1.0f / 16, 4.0f / 16)));
+    EXPECT_TRUE(info.uvTopRight.Equals(Vector2(2.0f / 16, 5.0f / 16)));
+    EXPECT_TRUE(info.uvTopLeft.Equals(Vector2(1.0f / 16, 5.0f / 16)));
+    EXPECT_TRUE(info.uvBottomRight.Equals(Vector2(2.0f / 16, 4.0f / 16)));
+}
+
+TEST(TestFontTest, MissingCharactersUseTheReplacementAdvance) {
+    TestFont font;
+    CharacterInfo info;
+    EXPECT_FALSE(font.HasCharacter(0xE000));
+    EXPECT_FALSE(font.GetCharacterInfo(0xE000, info, 10.0f, FontStyle::Normal));
+    EXPECT_EQ(font.GetCharacterInfoOrReplacement(0xE000, 10.0f, FontStyle::Normal).advance, 6.0f);
+    EXPECT_EQ(font.GetCharacterInfoOrReplacement(0xE000, 10.0f, FontStyle::Bold).advance, 7.2f);
+
+    font.RemoveCharacter(U'x');
+    EXPECT_FALSE(font.HasCharacter(U'x'));
+    font.SetAdvance(U'x', 2.0f);
+    ASSERT_TRUE(font.GetCharacterInfo(U'x', info, 10.0f, FontStyle::Normal));
+    EXPECT_EQ(info.advance, 20.0f);
+    font.SetAdvance(0xE001, 1.0f);
+    EXPECT_TRUE(font.HasCharacter(0xE001));
+}
+
+// A TrueType font installed on the machine, or empty.
+std::string FindSystemFont(const char* preferred) {
+    const std::filesystem::path dejavu =
+        std::filesystem::path("/usr/share/fonts/truetype/dejavu") / preferred;
+    if (std::filesystem::exists(dejavu)) return dejavu.string();
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator("/usr/share/fonts", ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->path().extension() == ".ttf") return it->path().string();
+    }
+    return {};
+}
+
+class TrueTypeFontTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path_ = FindSystemFont("DejaVuSans.ttf");
+        if (path_.empty()) GTEST_SKIP() << "no .ttf font installed";
+        font_ = TrueTypeFont::LoadFromFile(path_, 14);
+        ASSERT_NE(font_, nullptr);
+    }
+    std::string path_;
+    std::shared_ptr<TrueTypeFont> font_;
+};
+
+TEST_F(TrueTypeFontTest, MetricsScaleWithTheSize) {
+    const FontMetrics m10 = font_->GetMetrics(10.0f);
+    const FontMetrics m20 = font_->GetMetrics(20.0f);
+    EXPECT_GT(m10.ascent, 0.0f);
+    EXPECT_GT(m10.descent, 0.0f);
+    EXPECT_GE(m10.lineHeight, m10.ascent + m10.descent);
+    EXPECT_FLOAT_EQ(m20.ascent, 2.0f * m10.ascent);
+    EXPECT_FLOAT_EQ(m20.lineHeight, 2.0f * m10.lineHeight);
+
+    CharacterInfo a10, a20, w10;
+    ASSERT_TRUE(font_->GetCharacterInfo(U'a', a10, 10.0f, FontStyle::Normal));
+    ASSERT_TRUE(font_->GetCharacterInfo(U'a', a20, 20.0f, FontStyle::Normal));
+    ASSERT_TRUE(font_->GetCharacterInfo(U'W', w10, 10.0f, FontStyle::Normal));
+    EXPECT_GT(a10.advance, 0.0f);
+    EXPECT_FLOAT_EQ(a20.advance, 2.0f * a10.advance);
+    EXPECT_GT(w10.advance, a10.advance);
+    EXPECT_GT(a10.glyphHeight(), 0.0f);
+    EXPECT_LE(a10.maxY, m10.ascent);
+    EXPECT_EQ(font_->name(), "DejaVuSans");
+    EXPECT_EQ(font_->fontSize(), 14);
+}
+
+TEST_F(TrueTypeFontTest, GlyphsGetDistinctAtlasBoxes) {
+    CharacterInfo a, b;
+    ASSERT_TRUE(font_->GetCharacterInfo(U'a', a, 16.0f, FontStyle::Normal));
+    ASSERT_TRUE(font_->GetCharacterInfo(U'b', b, 16.0f, FontStyle::Normal));
+    EXPECT_GT(a.uvTopRight.x, a.uvBottomLeft.x);
+    EXPECT_GT(a.uvTopRight.y, a.uvBottomLeft.y);
+    EXPECT_LE(a.uvTopRight.x, b.uvBottomLeft.x);  // b is packed to the right of a on the same shelf
+    EXPECT_FLOAT_EQ((a.uvTopRight.x - a.uvBottomLeft.x) * TrueTypeFont::kAtlasSize, a.glyphWidth());
+    CharacterInfo again;
+    ASSERT_TRUE(font_->GetCharacterInfo(U'a', again, 16.0f, FontStyle::Normal));
+    EXPECT_TRUE(again.uvBottomLeft.Equals(a.uvBottomLeft));
+}
+
+TEST_F(TrueTypeFontTest, FullAtlasIsRebuiltWithANewVersion) {
+    const unsigned before = font_->textureVersion();
+    CharacterInfo info;
+    for (char32_t c = U'A'; c <= U'Z'; ++c) font_->GetCharacterInfo(c, info, 800.0f, FontStyle::Normal);
+    EXPECT_NE(font_->textureVersion(), before);
+}
+
+TEST_F(TrueTypeFontTest, MissingGlyphFallsBackToTheReplacement) {
+    CharacterInfo info;
+    EXPECT_FALSE(font_->HasCharacter(0x10FFFD));
+    EXPECT_FALSE(font_->GetCharacterInfo(0x10FFFD, info, 10.0f, FontStyle::Normal));
+    const CharacterInfo replacement =
+        font_->GetCharacterInfoOrReplacement(0x10FFFD, 10.0f, FontStyle::Normal);
+    EXPECT_GT(replacement.advance, 0.0f);
+    EXPECT_EQ(replacement.index, char32_t{0x10FFFD});
+}
+
+TEST_F(TrueTypeFontTest, StyleFacesAndFallback) {
+    CharacterInfo normal, boldBefore, boldAfter, boldItalic;
+    ASSERT_TRUE(font_->GetCharacterInfo(U'm', normal, 20.0f, FontStyle::Normal));
+    ASSERT_TRUE(font_->GetCharacterInfo(U'm', boldBefore, 20.0f, FontStyle::Bold));
+    EXPECT_EQ(boldBefore.advance, normal.advance);  // no bold face yet: the normal one
+    const std::string boldPath = std::filesystem::path(path_).parent_path() / "DejaVuSans-Bold.ttf";
+    if (!std::filesystem::exists(boldPath)) GTEST_SKIP() << "no bold face beside " << path_;
+    ASSERT_TRUE(font_->LoadStyleFromFile(FontStyle::Bold, boldPath));
+    ASSERT_TRUE(font_->GetCharacterInfo(U'm', boldAfter, 20.0f, FontStyle::Bold));
+    ASSERT_TRUE(font_->GetCharacterInfo(U'm', boldItalic, 20.0f, FontStyle::BoldAndItalic));
+    EXPECT_GT(boldAfter.advance, normal.advance);
+    EXPECT_EQ(boldItalic.advance, boldAfter.advance);  // bold-italic falls back to bold
+}
+
+TEST_F(TrueTypeFontTest, GeneratesText) {
+    TextGenerator generator;
+    TextGenerationSettings settings;
+    settings.font = font_;
+    settings.fontSize = 20;
+    settings.horizontalOverflow = HorizontalWrapMode::Overflow;
+    settings.verticalOverflow = VerticalWrapMode::Overflow;
+    ASSERT_TRUE(generator.Populate("Hi there", settings));
+    EXPECT_EQ(generator.vertexCount(), 28);
+    float sum = 0.0f;
+    for (char c : std::string("Hi there"))
+        sum += font_->GetCharacterInfoOrReplacement(c, 20.0f, FontStyle::Normal).advance;
+    EXPECT_FLOAT_EQ(generator.GetPreferredWidth("Hi there", settings), sum);
+    EXPECT_FLOAT_EQ(generator.GetPreferredHeight("Hi there", settings), font_->GetMetrics(20.0f).lineHeight);
+}
+
+TEST(TrueTypeFontLoadTest, UnreadableOrInvalidFilesFailWithAnError) {
+    ScopedLogCapture log;
+    EXPECT_EQ(TrueTypeFont::LoadFromFile("/nonexistent/font.ttf"), nullptr);
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "/nonexistent/font.ttf"));
+
+    const auto garbage = std::filesystem::path(TESSARY_BINARY_DIR) / "tessary_text_garbage.ttf";
+    std::ofstream(garbage) << "this is not a font at all";
+    EXPECT_EQ(TrueTypeFont::LoadFromFile(garbage.string()), nullptr);
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "is not a TrueType or OpenType font"));
+    std::filesystem::remove(garbage);
+
+    EXPECT_EQ(TrueTypeFont::LoadFromMemory({}, "empty"), nullptr);
+}
+
+}  // namespace
+}  // namespace tessary

@@ -1,0 +1,1 @@
+tessary_module(platform/input DEPS platform/math platform/log)

@@ -1,0 +1,219 @@
+// Activation, enabling and destruction: the order of Awake / OnEnable / Start / OnDisable /
+// OnDestroy (documented in Behaviour.h) and the bookkeeping that keeps the per-frame lists and the
+// task scheduler in step with it.
+#include <algorithm>
+
+#include "platform/scene/CallbackGuard.h"
+#include "platform/scene/World.h"
+
+namespace tessary {
+namespace {
+
+void CollectSubtree(SceneObject& object, std::vector<SceneObject*>& out) {
+    out.push_back(&object);
+    Transform* t = object.transform();
+    for (int i = 0; i < t->childCount(); ++i) CollectSubtree(*t->GetChild(i)->sceneObject(), out);
+}
+
+}  // namespace
+
+void World::RefreshActive(SceneObject& object) {
+    if (object.IsDestroyed()) return;
+    const Transform* parent = object.transform_->parent_;
+    const bool want = object.activeSelf_ && !object.constructing_ && !object.destroying_ &&
+                      (!parent || parent->sceneObject()->activeInHierarchy_);
+    if (want == object.activeInHierarchy_) return;
+    DispatchGuard guard(*this);
+    object.activeInHierarchy_ = want;
+
+    std::vector<Component*> components;
+    components.reserve(object.components_.size());
+    for (const auto& c : object.components_) components.push_back(c.get());
+    for (Component* c : components) {
+        // A callback that flipped the state again has handled the rest of this object itself.
+        if (object.activeInHierarchy_ != want) return;
+        if (c->IsDestroyed() || !c->isBehaviour_) continue;
+        auto& behaviour = *static_cast<Behaviour*>(c);
+        if (want) {
+            ActivateBehaviour(behaviour);
+        } else {
+            DeactivateBehaviour(behaviour, true);
+        }
+    }
+    const std::vector<Transform*> children = object.transform_->children_;
+    for (Transform* child : children) {
+        if (object.activeInHierarchy_ != want || object.IsDestroyed()) return;
+        if (child->IsDestroyed() || child->parent_ != object.transform_) continue;
+        RefreshActive(*child->sceneObject());
+    }
+}
+
+void World::ActivateBehaviour(Behaviour& b) {
+    SceneObject& object = *b.sceneObject_;
+    if (b.IsBeingDestroyed()) return;
+    if (!b.awoken_) {
+        b.awoken_ = true;
+        detail::CallGuarded([&] { b.Awake(); });
+        if (b.IsBeingDestroyed() || !object.activeInHierarchy_) return;
+    }
+    if (b.enabled_ && !b.live_) {
+        b.live_ = true;
+        BecameLive(b);
+        detail::CallGuarded([&] { b.OnEnable(); });
+    }
+}
+
+void World::DeactivateBehaviour(Behaviour& b, bool stopWork) {
+    if (b.live_) {
+        b.live_ = false;
+        LeftLive(b);
+        detail::CallGuarded([&] { b.OnDisable(); });
+    }
+    if (stopWork) StopWork(b);
+}
+
+void World::BehaviourEnabledChanged(Behaviour& b) {
+    if (b.IsBeingDestroyed() || !b.sceneObject_) return;
+    SceneObject& object = *b.sceneObject_;
+    DispatchGuard guard(*this);
+    if (b.enabled_) {
+        if (b.awoken_ && !b.live_ && object.activeInHierarchy_) {
+            b.live_ = true;
+            BecameLive(b);
+            detail::CallGuarded([&] { b.OnEnable(); });
+        }
+    } else if (b.live_) {
+        b.live_ = false;
+        LeftLive(b);
+        detail::CallGuarded([&] { b.OnDisable(); });
+    }
+}
+
+void World::BecameLive(Behaviour& b) {
+    if (!b.started_) {
+        if (!b.startQueued_) {
+            b.startQueued_ = true;
+            startQueue_.emplace_back(&b);
+        }
+        return;
+    }
+    const std::uint32_t flags = b.Type().flags();
+    if (flags & kHasUpdate) AddToList(kUpdateList, b);
+    if (flags & kHasLateUpdate) AddToList(kLateUpdateList, b);
+    if (flags & kHasFixedUpdate) AddToList(kFixedUpdateList, b);
+}
+
+void World::LeftLive(Behaviour& b) {
+    RemoveFromList(kUpdateList, b);
+    RemoveFromList(kLateUpdateList, b);
+    RemoveFromList(kFixedUpdateList, b);
+}
+
+void World::StopWork(Behaviour& b) {
+    if (!b.hostsWork_) return;
+    tasks_.StopAll(b.owner());
+    tasks_.CancelInvoke(b.owner());
+}
+
+void World::DestroyObjectNow(SceneObject& object) {
+    if (object.IsBeingDestroyed()) return;
+    DispatchGuard guard(*this);
+
+    std::vector<SceneObject*> subtree;
+    CollectSubtree(object, subtree);
+    for (SceneObject* o : subtree) o->destroying_ = true;
+    RefreshActive(object);  // OnDisable through the subtree (when it was active)
+
+    for (SceneObject* o : subtree) {
+        std::vector<Component*> components;
+        for (const auto& c : o->components_) components.push_back(c.get());
+        for (Component* c : components) {
+            if (c->IsDestroyed() || !c->isBehaviour_) continue;
+            auto& b = *static_cast<Behaviour*>(c);
+            StopWork(b);
+            if (b.awoken_ && !b.destroyNotified_) {
+                b.destroyNotified_ = true;
+                detail::CallGuarded([&] { b.OnDestroy(); });
+            }
+            StopWork(b);
+        }
+    }
+
+    Transform* transform = object.transform_;
+    Transform* parent = transform->parent_;
+    auto& siblings = transform->SiblingList();
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), transform), siblings.end());
+    transform->parent_ = nullptr;
+
+    // Collect again: OnDestroy may have added children or components (never awoken: inactive).
+    subtree.clear();
+    CollectSubtree(object, subtree);
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+        SceneObject* o = *it;
+        for (const auto& c : o->components_) {
+            if (c->isBehaviour_) LeftLive(*static_cast<Behaviour*>(c.get()));
+            c->ReleaseSlot();
+        }
+        o->ReleaseSlot();
+        const std::size_t index = o->worldIndex_;
+        graveyard_.push_back(std::move(objects_[index]));
+        if (index + 1 != objects_.size()) {
+            objects_[index] = std::move(objects_.back());
+            objects_[index]->worldIndex_ = index;
+        }
+        objects_.pop_back();
+    }
+
+    if (parent && !parent->IsBeingDestroyed() && !parent->sceneObject()->IsBeingDestroyed()) {
+        SceneObject* p = parent->sceneObject();
+        std::vector<Handle<Component>> components;
+        for (const auto& c : p->components_) components.emplace_back(c.get());
+        for (const auto& c : components) {
+            if (Component* component = c.TryGet())
+                detail::CallGuarded([&] { component->OnTransformChildrenChanged(); });
+        }
+    }
+}
+
+void World::DestroyComponentNow(Component& component) {
+    if (component.IsBeingDestroyed()) return;
+    if (component.Type().IsTransform()) {
+        Log::Error(
+            Format("Can't destroy Transform component of '{0}'. If you want to destroy the game object, "
+                   "please call 'Destroy' on the game object instead.",
+                   component.name()));
+        return;
+    }
+    SceneObject& object = *component.sceneObject_;
+    DispatchGuard guard(*this);
+    component.destroying_ = true;
+    if (component.isBehaviour_) {
+        auto& b = static_cast<Behaviour&>(component);
+        DeactivateBehaviour(b, true);
+        if (b.awoken_ && !b.destroyNotified_) {
+            b.destroyNotified_ = true;
+            detail::CallGuarded([&] { b.OnDestroy(); });
+        }
+        StopWork(b);
+        LeftLive(b);
+    }
+    if (component.IsDestroyed()) return;
+    auto& components = object.components_;
+    auto it = std::find_if(components.begin(), components.end(),
+                           [&](const auto& c) { return c.get() == &component; });
+    component.ReleaseSlot();
+    if (it != components.end()) {
+        graveyard_.push_back(std::move(*it));
+        components.erase(it);
+    }
+}
+
+void World::FlushGraveyard() {
+    while (!graveyard_.empty()) {
+        std::vector<std::unique_ptr<Object>> dead;
+        dead.swap(graveyard_);
+        dead.clear();
+    }
+}
+
+}  // namespace tessary

@@ -1,0 +1,1 @@
+tessary_module(platform/time DEPS platform/log)

@@ -1,0 +1,1 @@
+tessary_module(platform/tween DEPS platform/math platform/log platform/scene)

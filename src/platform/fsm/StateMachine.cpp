@@ -18,8 +18,10 @@ bool StateMachine::AddNode(std::unique_ptr<IStateNode> node) {
         Log::Error("StateMachine.AddNode: the state node is null");
         return false;
     }
-    if (FindNode(typeid(*node))) {
-        ReportDuplicate(ShortClassName(typeid(*node)));
+    const IStateNode& added = *node;
+    const std::type_info& type = typeid(added);
+    if (FindNode(type)) {
+        ReportDuplicate(ShortClassName(type));
         return false;
     }
     Insert(std::move(node));
@@ -28,7 +30,8 @@ bool StateMachine::AddNode(std::unique_ptr<IStateNode> node) {
 
 void StateMachine::Insert(std::unique_ptr<IStateNode> node) {
     IStateNode* raw = node.get();
-    const std::type_info& type = typeid(*raw);
+    const IStateNode& added = *raw;
+    const std::type_info& type = typeid(added);
     nodes_.push_back(Entry{ShortClassName(type), std::type_index(type), std::move(node)});
     raw->OnCreate(this);
 }

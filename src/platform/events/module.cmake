@@ -1,0 +1,1 @@
+tessary_module(platform/events DEPS platform/scene platform/input platform/render platform/math platform/log)

@@ -1,0 +1,188 @@
+#pragma once
+// Internal to platform/script: the bridge between reflected classes and the Lua C API.
+//
+// Userdata layout (every native instance a script holds):
+//
+//   +-------------------------------+----------------------------------------+
+//   | Box: magic kind live cls ptr  | payload                                |
+//   |      handle                   |  Value:  the object itself (by value)  |
+//   +-------------------------------+  Shared: std::shared_ptr<void> owner   |
+//                                   |  Handle, Raw: nothing                  |
+//                                   +----------------------------------------+
+//   Handle boxes hold (class, index, generation) and resolve the object on every use; a dead
+//   handle makes every member access raise "attempt to use a destroyed <Type>".
+//   Handle, Shared and Raw boxes are cached per object (weak tables), so one object is one
+//   userdata: it can key tables and compares raw-equal to itself.
+//
+// Per class, the environment builds one metatable: __index/__newindex closures over a members
+// table (name -> method closure, or light userdata of a PropertyInfo), the operator metamethods,
+// __eq, __tostring, __gc, __name. Class tables under `native` hold static functions, and a
+// metatable with static properties and __call for constructors.
+//
+// Lua errors are longjmps: every thunk does its C++ work in an inner scope, leaves the error message
+// on the stack, and only raises after that scope has closed (RaiseError).
+#include <cstdint>
+#include <lua.hpp>
+#include <memory>
+#include <string>
+
+#include "platform/reflect/ClassInfo.h"
+#include "platform/script/LuaEnv.h"
+#include "platform/script/LuaRef.h"
+
+namespace tessary {
+
+struct LuaEnv::Impl {
+    lua_State* L = nullptr;
+    LuaEnv* owner = nullptr;
+    std::shared_ptr<script_detail::LuaLink> link;
+    std::vector<LuaLoader> loaders;
+    // Registry references per ClassInfo id (LUA_NOREF until built).
+    std::vector<int> metatables;
+    std::vector<int> members;
+    std::vector<int> classTables;
+    std::vector<int> handleCaches;  // per handle-family root
+    int pointerCache = LUA_NOREF;
+    int gcStep = 16;
+    std::string warnPending;
+    bool warnEnabled = true;
+};
+
+namespace lua_bridge {
+
+constexpr std::uint32_t kBoxMagic = 0x54455353u;
+constexpr int kMaxArgs = kMaxReflectedArgs;
+
+enum class BoxKind : std::uint8_t { Value, Handle, Shared, Raw };
+
+struct Box {
+    std::uint32_t magic;
+    BoxKind kind;
+    bool live;  // Value / Shared: the payload is constructed
+    const ClassInfo* cls;
+    union {
+        void* ptr;            // Value: the payload; Shared, Raw: the object as `cls`
+        ObjectHandle handle;  // Handle
+    };
+};
+static_assert(sizeof(Box) == 24);
+
+inline void* Payload(Box* box) { return reinterpret_cast<unsigned char*>(box) + sizeof(Box); }
+inline LuaEnv::Impl& ImplOf(lua_State* L) { return **static_cast<LuaEnv::Impl**>(lua_getextraspace(L)); }
+
+// Our userdata at idx, or null.
+Box* ToBox(lua_State* L, int idx);
+bool BoxAlive(const Box* box);
+// The boxed object seen as `target` (box->cls must be target or derived). Null when destroyed.
+void* BoxObject(const Box* box, const ClassInfo& target);
+// "attempt to use a destroyed <Type>"
+std::string DestroyedMessage(const Box* box);
+
+// Pushes a new value box of cls with an unconstructed payload (set live after constructing it).
+Box* NewValueBox(lua_State* L, const ClassInfo& cls);
+void PushHandle(lua_State* L, const ClassInfo& cls, ObjectHandle handle);  // nil when dead
+void PushObject(lua_State* L, const ClassInfo& cls, void* object);         // nil for null
+void PushShared(lua_State* L, const ClassInfo& cls, const std::shared_ptr<void>& owner, void* object);
+void PushNative(lua_State* L, const TypeDesc& type, const void* value);
+
+enum class Conv {
+    Ok,
+    Bad,    // message completes "bad argument #n to 'F' (message)"
+    Plain,  // message is the whole error
+};
+// The common scalar cases, inlined into the call paths. False: not handled here (use ToNative).
+// Numbers follow lua_tonumberx / lua_tointegerx (numeric strings convert, as with luaL_checknumber).
+inline bool FastToNative(lua_State* L, int idx, TypeKind kind, void* out) {
+    int ok = 0;
+    if (kind == TypeKind::Double || kind == TypeKind::Float) {
+        const lua_Number n = lua_tonumberx(L, idx, &ok);
+        if (!ok) return false;
+        if (kind == TypeKind::Double) {
+            *static_cast<double*>(out) = n;
+        } else {
+            *static_cast<float*>(out) = static_cast<float>(n);
+        }
+        return true;
+    }
+    if (kind == TypeKind::Int32 || kind == TypeKind::Int64) {
+        const lua_Integer v = lua_tointegerx(L, idx, &ok);
+        if (!ok) return false;
+        if (kind == TypeKind::Int64) {
+            *static_cast<std::int64_t*>(out) = v;
+        } else {
+            if (v < INT32_MIN || v > INT32_MAX) return false;
+            *static_cast<std::int32_t*>(out) = static_cast<std::int32_t>(v);
+        }
+        return true;
+    }
+    if (kind == TypeKind::Bool && lua_type(L, idx) == LUA_TBOOLEAN) {
+        *static_cast<bool*>(out) = lua_toboolean(L, idx) != 0;
+        return true;
+    }
+    return false;
+}
+inline bool FastToNative(lua_State* L, int idx, const TypeDesc& type, void* out) {
+    return FastToNative(L, idx, type.kind, out);
+}
+inline bool FastPush(lua_State* L, const TypeDesc& type, const void* value) {
+    const TypeKind kind = type.kind;
+    if (kind == TypeKind::Double) {
+        lua_pushnumber(L, *static_cast<const double*>(value));
+    } else if (kind == TypeKind::Float) {
+        lua_pushnumber(L, *static_cast<const float*>(value));
+    } else if (kind == TypeKind::Int32) {
+        lua_pushinteger(L, *static_cast<const std::int32_t*>(value));
+    } else if (kind == TypeKind::Int64) {
+        lua_pushinteger(L, *static_cast<const std::int64_t*>(value));
+    } else if (kind == TypeKind::Bool) {
+        lua_pushboolean(L, *static_cast<const bool*>(value));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Converts the value at idx into constructed storage of type.
+Conv ToNative(lua_State* L, int idx, const TypeDesc& type, void* out, std::string& message);
+// 0: the value cannot be this type; 1: it converts; 2: exact. For overloads of equal arity.
+int MatchScore(lua_State* L, int idx, const TypeDesc& type);
+std::string ExpectedName(const TypeDesc& type);
+std::string TypeNameAt(lua_State* L, int idx);
+
+// Calls a method group with the arguments from argBase to the top. `selfIndex` > 0 for instance
+// methods. Returns the number of results, or -1 with the error message pushed.
+int InvokeGroup(lua_State* L, const MethodGroup& group, int selfIndex, int argBase, int argNumberOffset);
+// The closures of method groups (upvalue 1: the MethodGroup): instance methods (self is argument
+// 1), static functions, and constructors called through a class table's __call.
+int MethodThunk(lua_State* L);
+int StaticThunk(lua_State* L);
+int ConstructThunk(lua_State* L);
+// Adds the position of the calling Lua code to the message on top and raises it. Must be called
+// with no C++ object alive in the caller's frame.
+int RaiseError(lua_State* L);
+
+// Class binding (LuaClassBinder.cpp).
+void BuildMetatable(lua_State* L, const ClassInfo& cls);
+inline void PushMetatable(lua_State* L, const ClassInfo& cls) {
+    const LuaEnv::Impl& impl = ImplOf(L);
+    if (cls.id() < impl.metatables.size() && impl.metatables[cls.id()] != LUA_NOREF) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, impl.metatables[cls.id()]);
+    } else {
+        BuildMetatable(L, cls);
+    }
+}
+void PushClassTable(lua_State* L, const ClassInfo& cls);
+void PushEnumTable(lua_State* L, const EnumInfo& info);
+void InstallNative(lua_State* L);
+
+// Calls the function below nargs arguments under a traceback handler. On error logs it, stores the
+// message in *error when given, and leaves nothing; on success leaves nresults results.
+bool ProtectedCall(lua_State* L, int nargs, int nresults, std::string* error);
+// The message handler ProtectedCall installs (message plus traceback).
+int Traceback(lua_State* L);
+// After a failed lua_pcall: logs the message on top (and stores it in *error), pops it.
+void ReportCallError(lua_State* L, std::string* error);
+LuaValue ToLuaValue(lua_State* L, int idx);
+
+}  // namespace lua_bridge
+}  // namespace tessary

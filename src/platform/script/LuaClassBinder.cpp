@@ -1,0 +1,562 @@
+// Per-class metatables, class tables under `native`, and the metamethod thunks.
+#include <exception>
+#include <string>
+
+#include "platform/reflect/ClassRegistry.h"
+#include "platform/reflect/EnumInfo.h"
+#include "platform/reflect/Variant.h"
+#include "platform/script/LuaBridge.h"
+#include "platform/script/LuaStackGuard.h"
+
+namespace tessary::lua_bridge {
+namespace {
+
+constexpr const char* kArithmeticEvents[] = {"__add",  "__sub", "__mul", "__div", "__mod",    "__pow",
+                                             "__idiv", "__unm", "__lt",  "__le",  "__concat", "__len"};
+
+void PushMessage(lua_State* L, const std::string& s) { lua_pushlstring(L, s.data(), s.size()); }
+
+std::string Qualified(const PropertyInfo& p) { return p.owner->name() + "." + p.name; }
+
+void EnsureSlots(LuaEnv::Impl& impl, const ClassInfo& cls) {
+    const std::size_t n = std::max<std::size_t>(cls.id() + 1, ClassRegistry::Instance().Classes().size());
+    if (impl.metatables.size() < n) {
+        impl.metatables.resize(n, LUA_NOREF);
+        impl.members.resize(n, LUA_NOREF);
+        impl.classTables.resize(n, LUA_NOREF);
+    }
+}
+
+// Pushes the value of a property (self null for statics). -1 with a message on failure.
+int GetProperty(lua_State* L, const Box* box, const PropertyInfo& p) {
+    const int top = lua_gettop(L);
+    try {
+        void* self = nullptr;
+        if (!p.isStatic) {
+            self = BoxObject(box, *p.owner);
+            if (!self) {
+                PushMessage(L, DestroyedMessage(box));
+                return -1;
+            }
+        }
+        if (p.isField) {
+            PushNative(L, *p.type, p.address(p.member, self));
+            return 1;
+        }
+        const ClassInfo* valueClass = p.type->kind == TypeKind::Value ? p.type->Class() : nullptr;
+        if (valueClass && valueClass->selfType()) {
+            Box* out = NewValueBox(L, *valueClass);
+            p.get(p.member, self, out->ptr);
+            out->live = true;
+            return 1;
+        }
+        const TypeDesc& type = *p.type;
+        alignas(16) unsigned char inlineSlot[64];
+        void* slot =
+            type.size <= sizeof inlineSlot ? inlineSlot : ::operator new(type.size, std::align_val_t(16));
+        struct Release {
+            const TypeDesc& type;
+            void* slot;
+            void* heapSlot;
+            bool constructed = false;
+            ~Release() {
+                if (constructed && !type.trivial) type.destroy(slot);
+                if (heapSlot) ::operator delete(heapSlot, std::align_val_t(16));
+            }
+        } release{type, slot, slot == inlineSlot ? nullptr : slot};
+        p.get(p.member, self, slot);
+        release.constructed = true;
+        PushNative(L, type, slot);
+        return 1;
+    } catch (const std::exception& e) {
+        lua_settop(L, top);
+        PushMessage(L, Qualified(p) + ": " + e.what());
+    }
+    return -1;
+}
+
+// Assigns the value at valueIndex to a property. 0, or -1 with a message.
+int SetProperty(lua_State* L, const Box* box, const PropertyInfo& p, int valueIndex) {
+    const int top = lua_gettop(L);
+    try {
+        if (p.readOnly || !p.set) {
+            PushMessage(L, "cannot assign to read-only property '" + Qualified(p) + "'");
+            return -1;
+        }
+        void* self = nullptr;
+        if (!p.isStatic) {
+            self = BoxObject(box, *p.owner);
+            if (!self) {
+                PushMessage(L, DestroyedMessage(box));
+                return -1;
+            }
+        }
+        std::string message;
+        Conv c;
+        if (p.isField && p.type->trivial) {
+            // Scalars are written only once fully converted, so the field is never half-set.
+            c = ToNative(L, valueIndex, *p.type, p.address(p.member, self), message);
+        } else {
+            Variant value(*p.type);
+            c = ToNative(L, valueIndex, *p.type, value.data(), message);
+            if (c == Conv::Ok) p.set(p.member, self, value.data());
+        }
+        if (c == Conv::Bad) message = "bad argument #1 to '" + Qualified(p) + "' (" + message + ")";
+        if (c != Conv::Ok) {
+            PushMessage(L, message);
+            return -1;
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        lua_settop(L, top);
+        PushMessage(L, Qualified(p) + ": " + e.what());
+    }
+    return -1;
+}
+
+int OperatorThunk(lua_State* L) {
+    const auto* g = static_cast<const MethodGroup*>(lua_touserdata(L, lua_upvalueindex(1)));
+    // Unary events (__unm, __len) receive their operand twice.
+    if (lua_toboolean(L, lua_upvalueindex(2))) lua_settop(L, 1);
+    int results = 0;
+    {
+        TESSARY_LUA_STACK_CHECK(L, g->qualifiedName.c_str(), results);
+        results = InvokeGroup(L, *g, 0, 1, 0);
+    }
+    if (results < 0) return RaiseError(L);
+    return results;
+}
+
+// __eq: engine objects are equal only when both are alive and name the same object; values use the
+// class's __eq operator when it has one for these operands; anything else compares identities.
+int EqThunk(lua_State* L) {
+    lua_settop(L, 2);
+    const Box* a = ToBox(L, 1);
+    const Box* b = ToBox(L, 2);
+    if (!a || !b) {
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    if (a->kind == BoxKind::Handle || b->kind == BoxKind::Handle) {
+        const bool same = a->kind == b->kind && a->cls->handleRoot() == b->cls->handleRoot() &&
+                          a->handle == b->handle && BoxAlive(a);
+        lua_pushboolean(L, same);
+        return 1;
+    }
+    const auto* g = static_cast<const MethodGroup*>(lua_touserdata(L, lua_upvalueindex(1)));
+    if (g) {
+        bool applicable = false;
+        for (const MethodInfo& m : g->overloads) {
+            if (m.Arity() == 2 && MatchScore(L, 1, *m.params[0]) && MatchScore(L, 2, *m.params[1]))
+                applicable = true;
+        }
+        if (applicable) {
+            int results = 0;
+            {
+                TESSARY_LUA_STACK_CHECK(L, "__eq", results);
+                results = InvokeGroup(L, *g, 0, 1, 0);
+            }
+            if (results < 0) return RaiseError(L);
+            return results;
+        }
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    lua_pushboolean(L, a->live && b->live && a->ptr == b->ptr);
+    return 1;
+}
+
+int ToStringThunk(lua_State* L) {
+    lua_settop(L, 1);
+    const auto* g = static_cast<const MethodGroup*>(lua_touserdata(L, lua_upvalueindex(1)));
+    const Box* box = ToBox(L, 1);
+    if (g && box && BoxAlive(box)) {
+        int results = 0;
+        {
+            TESSARY_LUA_STACK_CHECK(L, "__tostring", results);
+            results = InvokeGroup(L, *g, 0, 1, 0);
+        }
+        if (results < 0) return RaiseError(L);
+        return results;
+    }
+    if (!box) {
+        lua_pushliteral(L, "?");
+    } else if (!BoxAlive(box)) {
+        lua_pushfstring(L, "%s (destroyed)", box->cls->name().c_str());
+    } else if (box->kind == BoxKind::Handle) {
+        lua_pushfstring(L, "%s: %d:%d", box->cls->name().c_str(), static_cast<int>(box->handle.index),
+                        static_cast<int>(box->handle.generation));
+    } else {
+        lua_pushfstring(L, "%s: %p", box->cls->name().c_str(), box->ptr);
+    }
+    return 1;
+}
+
+int GcThunk(lua_State* L) {
+    Box* box = ToBox(L, 1);
+    if (!box || !box->live) return 0;
+    box->live = false;
+    try {
+        if (box->kind == BoxKind::Shared) {
+            static_cast<std::shared_ptr<void>*>(Payload(box))->~shared_ptr();
+        } else if (box->kind == BoxKind::Value && box->cls->selfType() && !box->cls->selfType()->trivial) {
+            box->cls->selfType()->destroy(box->ptr);
+        }
+    } catch (...) {
+        // A destructor that throws cannot be reported from a finaliser; the object is gone either way.
+    }
+    return 0;
+}
+
+int RaiseDestroyed(lua_State* L, const Box* box) {
+    {
+        std::string message = DestroyedMessage(box);
+        PushMessage(L, message);
+    }
+    return RaiseError(L);
+}
+
+// __index of instances: upvalue 1 is the class's members table. Method lookups return the cached
+// closure; properties (light userdata) are read through the class description.
+int IndexThunk(lua_State* L) {
+    lua_pushvalue(L, 2);
+    const int t = lua_rawget(L, lua_upvalueindex(1));
+    if (t != LUA_TLIGHTUSERDATA) return 1;  // a method closure, or nil
+    const Box* box = ToBox(L, 1);
+    if (!box)
+        return luaL_error(L, "bad self for member access (native object expected, got %s)",
+                          luaL_typename(L, 1));
+    const auto* p = static_cast<const PropertyInfo*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    int results = 0;
+    {
+        TESSARY_LUA_STACK_CHECK(L, p->name.c_str(), results);
+        void* self = p->isField ? BoxObject(box, *p->owner) : nullptr;
+        if (self && FastPush(L, *p->type, p->address(p->member, self))) {
+            results = 1;
+        } else {
+            results = GetProperty(L, box, *p);
+        }
+    }
+    if (results < 0) return RaiseError(L);
+    return 1;
+}
+
+// __index of engine objects: every access first checks that the object is alive.
+int HandleIndexThunk(lua_State* L) {
+    const Box* box = ToBox(L, 1);
+    if (!box)
+        return luaL_error(L, "bad self for member access (native object expected, got %s)",
+                          luaL_typename(L, 1));
+    if (!BoxAlive(box)) return RaiseDestroyed(L, box);
+    lua_pushvalue(L, 2);
+    const int t = lua_rawget(L, lua_upvalueindex(1));
+    if (t != LUA_TLIGHTUSERDATA) return 1;
+    const auto* p = static_cast<const PropertyInfo*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    int results = 0;
+    {
+        TESSARY_LUA_STACK_CHECK(L, p->name.c_str(), results);
+        results = GetProperty(L, box, *p);
+    }
+    if (results < 0) return RaiseError(L);
+    return 1;
+}
+
+int NewIndexThunk(lua_State* L) {
+    const Box* box = ToBox(L, 1);
+    if (!box)
+        return luaL_error(L, "bad self for member access (native object expected, got %s)",
+                          luaL_typename(L, 1));
+    if (box && box->kind == BoxKind::Handle && !BoxAlive(box)) return RaiseDestroyed(L, box);
+    lua_settop(L, 3);
+    lua_pushvalue(L, 2);
+    const int t = lua_rawget(L, lua_upvalueindex(1));
+    if (t != LUA_TLIGHTUSERDATA) {
+        lua_pop(L, 1);
+        const char* key = lua_tostring(L, 2);
+        lua_pushfstring(L, "cannot set unknown member '%s' of '%s'", key ? key : luaL_typename(L, 2),
+                        box->cls->name().c_str());
+        return RaiseError(L);
+    }
+    const auto* p = static_cast<const PropertyInfo*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    int results = 0;
+    {
+        TESSARY_LUA_STACK_CHECK(L, p->name.c_str(), results);
+        results = SetProperty(L, box, *p, 3);
+    }
+    if (results < 0) return RaiseError(L);
+    return 0;
+}
+
+// __index / __newindex of class tables: upvalue 1 is the static properties table.
+int StaticIndexThunk(lua_State* L) {
+    lua_settop(L, 2);
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TLIGHTUSERDATA) return 1;
+    const auto* p = static_cast<const PropertyInfo*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    int results = 0;
+    {
+        TESSARY_LUA_STACK_CHECK(L, p->name.c_str(), results);
+        results = GetProperty(L, nullptr, *p);
+    }
+    if (results < 0) return RaiseError(L);
+    return 1;
+}
+
+int StaticNewIndexThunk(lua_State* L) {
+    lua_settop(L, 3);
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TLIGHTUSERDATA) {
+        lua_pop(L, 1);
+        const auto* cls = static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(2)));
+        const char* key = lua_tostring(L, 2);
+        lua_pushfstring(L, "cannot set unknown static member '%s' of '%s'", key ? key : luaL_typename(L, 2),
+                        cls->name().c_str());
+        return RaiseError(L);
+    }
+    const auto* p = static_cast<const PropertyInfo*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    int results = 0;
+    {
+        TESSARY_LUA_STACK_CHECK(L, p->name.c_str(), results);
+        results = SetProperty(L, nullptr, *p, 3);
+    }
+    if (results < 0) return RaiseError(L);
+    return 0;
+}
+
+// native.IsNull(x): true for nil (or no value) and for destroyed engine objects.
+int IsNullThunk(lua_State* L) {
+    const Box* box = ToBox(L, 1);
+    lua_pushboolean(L, lua_isnoneornil(L, 1) || (box && !BoxAlive(box)));
+    return 1;
+}
+
+// __index of `native`: builds class and enumeration tables on first use.
+int NativeIndexThunk(lua_State* L) {
+    if (lua_type(L, 2) != LUA_TSTRING) {
+        lua_pushnil(L);
+        return 1;
+    }
+    std::size_t size = 0;
+    const char* name = lua_tolstring(L, 2, &size);
+    const std::string_view key(name, size);
+    const ClassRegistry& registry = ClassRegistry::Instance();
+    if (const ClassInfo* cls = registry.FindClass(key)) {
+        PushClassTable(L, *cls);
+    } else if (const EnumInfo* e = registry.FindEnum(key)) {
+        PushEnumTable(L, *e);
+    } else {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_pushvalue(L, 2);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, 1);
+    return 1;
+}
+
+void PushMembers(lua_State* L, const ClassInfo& cls) {
+    LuaEnv::Impl& impl = ImplOf(L);
+    EnsureSlots(impl, cls);
+    if (impl.members[cls.id()] == LUA_NOREF) {
+        PushMetatable(L, cls);
+        lua_pop(L, 1);
+    }
+    lua_rawgeti(L, LUA_REGISTRYINDEX, impl.members[cls.id()]);
+}
+
+// The group a class (or its nearest base) registers for an operator event, or null.
+const MethodGroup* FindOperator(const ClassInfo& cls, std::string_view name) {
+    for (const ClassInfo* c = &cls; c; c = c->base()) {
+        for (const auto& g : c->operators()) {
+            if (g->name == name) return g.get();
+        }
+    }
+    return nullptr;
+}
+
+void SetClosure(lua_State* L, const char* name, lua_CFunction fn, const void* upvalue) {
+    if (upvalue) {
+        lua_pushlightuserdata(L, const_cast<void*>(upvalue));
+    } else {
+        lua_pushnil(L);
+    }
+    lua_pushcclosure(L, fn, 1);
+    lua_setfield(L, -2, name);
+}
+
+}  // namespace
+
+void BuildMetatable(lua_State* L, const ClassInfo& cls) {
+    LuaEnv::Impl& impl = ImplOf(L);
+    EnsureSlots(impl, cls);
+    if (impl.metatables[cls.id()] != LUA_NOREF) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, impl.metatables[cls.id()]);
+        return;
+    }
+    lua_checkstack(L, 8);
+    // Members: the base's first, then this class's (a redeclaration replaces the base's entry).
+    lua_newtable(L);
+    const int members = lua_gettop(L);
+    if (const ClassInfo* base = cls.base()) {
+        PushMembers(L, *base);
+        lua_pushnil(L);
+        while (lua_next(L, -2) != 0) {
+            lua_pushvalue(L, -2);
+            lua_insert(L, -2);
+            lua_rawset(L, members);
+        }
+        lua_pop(L, 1);
+    }
+    for (const auto& p : cls.properties()) {
+        if (!p->Has(kUsageScript)) continue;
+        lua_pushlstring(L, p->name.data(), p->name.size());
+        lua_pushlightuserdata(L, p.get());
+        lua_rawset(L, members);
+    }
+    for (const auto& g : cls.methods()) {
+        if (!(g->usage & kUsageScript)) continue;
+        lua_pushlstring(L, g->name.data(), g->name.size());
+        lua_pushlightuserdata(L, g.get());
+        lua_pushcclosure(L, &MethodThunk, 1);
+        lua_rawset(L, members);
+    }
+    lua_pushvalue(L, members);
+    impl.members[cls.id()] = luaL_ref(L, LUA_REGISTRYINDEX);
+
+    lua_createtable(L, 0, 8);
+    lua_pushlstring(L, cls.name().data(), cls.name().size());
+    lua_setfield(L, -2, "__name");
+    // Without instance properties, __index is the members table itself: method lookups stay in
+    // the VM. Engine objects always go through the liveness check.
+    bool hasProperties = false;
+    for (const ClassInfo* c = &cls; c && !hasProperties; c = c->base()) {
+        for (const auto& p : c->properties()) hasProperties = hasProperties || p->Has(kUsageScript);
+    }
+    lua_pushvalue(L, members);
+    if (cls.handleRoot()) {
+        lua_pushcclosure(L, &HandleIndexThunk, 1);
+    } else if (hasProperties) {
+        lua_pushcclosure(L, &IndexThunk, 1);
+    }
+    lua_setfield(L, -2, "__index");
+    lua_pushvalue(L, members);
+    lua_pushcclosure(L, &NewIndexThunk, 1);
+    lua_setfield(L, -2, "__newindex");
+    for (const char* event : kArithmeticEvents) {
+        const MethodGroup* g = FindOperator(cls, event);
+        if (!g) continue;
+        lua_pushlightuserdata(L, const_cast<MethodGroup*>(g));
+        lua_pushboolean(L, std::string_view(event) == "__unm" || std::string_view(event) == "__len");
+        lua_pushcclosure(L, &OperatorThunk, 2);
+        lua_setfield(L, -2, event);
+    }
+    SetClosure(L, "__eq", &EqThunk, FindOperator(cls, "__eq"));
+    SetClosure(L, "__tostring", &ToStringThunk, FindOperator(cls, "__tostring"));
+    const bool needsGc = cls.kind() == ClassKind::Value ? cls.selfType() && !cls.selfType()->trivial
+                                                        : cls.handleRoot() == nullptr;
+    if (needsGc) {
+        lua_pushcfunction(L, &GcThunk);
+        lua_setfield(L, -2, "__gc");
+    }
+    lua_remove(L, members);
+    lua_pushvalue(L, -1);
+    impl.metatables[cls.id()] = luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+void PushEnumTable(lua_State* L, const EnumInfo& info) {
+    lua_createtable(L, 0, static_cast<int>(info.values().size()));
+    for (const auto& [name, value] : info.values()) {
+        lua_pushlstring(L, name.data(), name.size());
+        lua_pushinteger(L, value);
+        lua_rawset(L, -3);
+    }
+}
+
+void PushClassTable(lua_State* L, const ClassInfo& cls) {
+    LuaEnv::Impl& impl = ImplOf(L);
+    EnsureSlots(impl, cls);
+    if (impl.classTables[cls.id()] != LUA_NOREF) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, impl.classTables[cls.id()]);
+        return;
+    }
+    lua_checkstack(L, 8);
+    lua_newtable(L);
+    const int table = lua_gettop(L);
+    // Instance methods are reachable as Class.Method(obj, ...) too; statics take precedence.
+    PushMembers(L, cls);
+    lua_pushnil(L);
+    while (lua_next(L, -2) != 0) {
+        if (lua_type(L, -1) == LUA_TFUNCTION) {
+            lua_pushvalue(L, -2);
+            lua_insert(L, -2);
+            lua_rawset(L, table);
+        } else {
+            lua_pop(L, 1);
+        }
+    }
+    lua_pop(L, 1);
+
+    std::vector<const ClassInfo*> chain;
+    for (const ClassInfo* c = &cls; c; c = c->base()) chain.insert(chain.begin(), c);
+    lua_newtable(L);
+    const int statics = lua_gettop(L);
+    for (const ClassInfo* c : chain) {
+        for (const auto& g : c->staticMethods()) {
+            if (!(g->usage & kUsageScript)) continue;
+            lua_pushlstring(L, g->name.data(), g->name.size());
+            lua_pushlightuserdata(L, g.get());
+            lua_pushcclosure(L, &StaticThunk, 1);
+            lua_rawset(L, table);
+        }
+        for (const auto& p : c->staticProperties()) {
+            if (!p->Has(kUsageScript)) continue;
+            lua_pushlstring(L, p->name.data(), p->name.size());
+            lua_pushlightuserdata(L, p.get());
+            lua_rawset(L, statics);
+        }
+        for (const EnumInfo* e : c->enums()) {
+            lua_pushlstring(L, e->name().data(), e->name().size());
+            PushEnumTable(L, *e);
+            lua_rawset(L, table);
+        }
+    }
+
+    lua_createtable(L, 0, 4);
+    const std::string name = "native." + cls.name();
+    lua_pushlstring(L, name.data(), name.size());
+    lua_setfield(L, -2, "__name");
+    lua_pushvalue(L, statics);
+    lua_pushcclosure(L, &StaticIndexThunk, 1);
+    lua_setfield(L, -2, "__index");
+    lua_pushvalue(L, statics);
+    lua_pushlightuserdata(L, const_cast<ClassInfo*>(&cls));
+    lua_pushcclosure(L, &StaticNewIndexThunk, 2);
+    lua_setfield(L, -2, "__newindex");
+    if (const MethodGroup* ctors = cls.constructors()) {
+        lua_pushlightuserdata(L, const_cast<MethodGroup*>(ctors));
+        lua_pushcclosure(L, &ConstructThunk, 1);
+        lua_setfield(L, -2, "__call");
+    }
+    lua_setmetatable(L, table);
+    lua_pop(L, 1);  // statics
+    lua_pushvalue(L, table);
+    impl.classTables[cls.id()] = luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+void InstallNative(lua_State* L) {
+    lua_newtable(L);
+    lua_pushcfunction(L, &IsNullThunk);
+    lua_setfield(L, -2, "IsNull");
+    lua_createtable(L, 0, 1);
+    lua_pushcfunction(L, &NativeIndexThunk);
+    lua_setfield(L, -2, "__index");
+    lua_setmetatable(L, -2);
+    lua_setglobal(L, "native");
+}
+
+}  // namespace tessary::lua_bridge

@@ -15,14 +15,11 @@ find_package(OpenSSL REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(BZip2 REQUIRED)
 find_package(CLI11 CONFIG REQUIRED)
-find_package(httplib CONFIG QUIET)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
-if(NOT TARGET httplib::httplib)
-  # Debian's cpp-httplib is header-only; give it a target of the same name.
-  add_library(httplib::httplib INTERFACE IMPORTED)
-  target_link_libraries(httplib::httplib INTERFACE Threads::Threads OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB)
-endif()
+# Debian's cpp-httplib is a compiled library; its pkg-config file carries the defines it was built
+# with (they change class layouts), so it is used only through this target.
+pkg_check_modules(CPPHTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 # stb (header-only): /usr/include/stb
 add_library(stb::stb INTERFACE IMPORTED)
 target_include_directories(stb::stb SYSTEM INTERFACE /usr/include/stb)

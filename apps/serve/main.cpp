@@ -1,0 +1,66 @@
+// tessary-serve: the development content repository over HTTP, on loopback only.
+//
+//   tessary-serve --repo DIR [--port P] [--fault SPEC]... [--verbose]
+//
+// Prints "listening on 127.0.0.1:<port>" as its first line once it accepts
+// connections, then serves until SIGINT or SIGTERM.
+#include <CLI/CLI.hpp>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/log/Log.h"
+#include "platform/web/DevServer.h"
+
+int main(int argc, char** argv) {
+    using namespace tessary;
+    CLI::App app{"Tessary development server: serves a content repository folder over HTTP on 127.0.0.1"};
+    std::string repo;
+    int port = 0;
+    std::vector<std::string> faults;
+    bool verbose = false;
+    app.add_option("--repo", repo, "folder to serve")->required()->check(CLI::ExistingDirectory);
+    app.add_option("--port", port, "port to listen on; 0 picks a free one")->check(CLI::Range(0, 65535));
+    app.add_option("--fault", faults,
+                   "inject a fault (repeatable): fail:<glob>:<K>, stall:<glob>:<seconds>[:<K>], "
+                   "cut:<glob>:<bytes>, corrupt:<glob>");
+    app.add_flag("--verbose", verbose, "print one line per request");
+    CLI11_PARSE(app, argc, argv);
+
+    DevServer server(repo);
+    for (const std::string& spec : faults) {
+        std::string error;
+        if (!server.AddFault(spec, error)) {
+            std::cerr << "tessary-serve: " << error << "\n";
+            return 2;
+        }
+    }
+    if (verbose) {
+        server.SetRequestLogger([](const DevServer::RequestRecord& r) {
+            Log::InfoF("{0} /{1} {2}{3} -> {4} ({5} bytes)", r.method, r.path,
+                       r.range.empty() ? "" : "Range ", r.range, r.status, r.bodyBytes);
+        });
+    }
+
+    // Block the stop signals before any server thread exists, so only sigwait below sees them.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    std::string error;
+    if (!server.Start(port, error)) {
+        std::cerr << "tessary-serve: " << error << "\n";
+        return 1;
+    }
+    std::printf("listening on 127.0.0.1:%d\n", server.Port());
+    std::fflush(stdout);
+
+    int received = 0;
+    sigwait(&signals, &received);
+    server.Stop();
+    return 0;
+}

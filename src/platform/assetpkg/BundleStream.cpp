@@ -1,0 +1,103 @@
+#include "platform/assetpkg/BundleStream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace tessary {
+
+std::string BundleStream::KEY;
+
+void XorScramble(uint8_t* data, size_t count, uint64_t filePosition, const BundleKeyBytes& key) {
+    // An 8-byte pattern starting at key[filePosition mod 4] repeats exactly every 8 bytes,
+    // so the bulk of the buffer is XORed a word at a time.
+    const size_t phase = static_cast<size_t>(filePosition & 3);
+    uint8_t pattern[8];
+    for (size_t j = 0; j < 8; ++j) pattern[j] = key[(phase + j) & 3];
+    uint64_t word;
+    std::memcpy(&word, pattern, 8);
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t chunk;
+        std::memcpy(&chunk, data + i, 8);
+        chunk ^= word;
+        std::memcpy(data + i, &chunk, 8);
+    }
+    for (; i < count; ++i) data[i] ^= pattern[i & 7];
+}
+
+bool ParseBundleKey(std::string_view text, BundleKeyBytes& key) {
+    if (text.size() != 4) return false;
+    for (size_t i = 0; i < 4; ++i) {
+        const char c = text[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+        key[i] = static_cast<uint8_t>(c);
+    }
+    return true;
+}
+
+BundleStream::BundleStream(const std::string& path) { Open(path, KEY); }
+
+BundleStream::BundleStream(const std::string& path, std::string_view key) { Open(path, key); }
+
+BundleStream::~BundleStream() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void BundleStream::Open(const std::string& path, std::string_view key) {
+    if (!ParseBundleKey(key, _keyBytes)) {
+        error_ = "the bundle scrambling key must be 4 ASCII letters (check the settings file)";
+        return;
+    }
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+        error_ = "cannot open " + path + ": " + std::strerror(errno);
+        return;
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error_ = path + " is not a regular file";
+        ::close(fd_);
+        fd_ = -1;
+        return;
+    }
+    length_ = static_cast<uint64_t>(st.st_size);
+}
+
+int64_t BundleStream::Read(uint8_t* buffer, size_t offset, size_t count) {
+    if (fd_ < 0) return -1;
+    ssize_t n;
+    do {
+        n = ::pread(fd_, buffer + offset, count, static_cast<off_t>(position_));
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return -1;
+    position_ += static_cast<uint64_t>(n);
+    if (n >= 1) {
+        // The first delivered byte sat at the position after the read minus n.
+        XorScramble(buffer + offset, static_cast<size_t>(n), position_ - static_cast<uint64_t>(n), _keyBytes);
+    }
+    return n;
+}
+
+bool BundleStream::Seek(uint64_t position) {
+    if (fd_ < 0) return false;
+    position_ = position;
+    return true;
+}
+
+bool BundleStream::ReadAt(uint64_t position, uint8_t* destination, size_t count) {
+    if (fd_ < 0 || position > length_ || count > length_ - position) return false;
+    Seek(position);
+    size_t done = 0;
+    while (done < count) {
+        const int64_t n = Read(destination, done, count - done);
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace tessary

@@ -1,0 +1,31 @@
+#pragma once
+// CRC-32 (zlib) and, optionally, SHA-256 (OpenSSL EVP) of a byte stream fed in pieces.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct evp_md_ctx_st;
+
+namespace tessary::webdetail {
+
+class StreamChecksum {
+public:
+    explicit StreamChecksum(bool withSha256);
+    ~StreamChecksum();
+    StreamChecksum(const StreamChecksum&) = delete;
+    StreamChecksum& operator=(const StreamChecksum&) = delete;
+
+    void Reset();
+    void Update(const void* data, size_t size);
+    uint32_t Crc32() const { return crc_; }
+    // Lowercase hex of the digest of everything fed so far; empty when SHA-256 is off.
+    std::string Sha256Hex() const;
+
+private:
+    uint32_t crc_ = 0;
+    evp_md_ctx_st* sha_ = nullptr;
+};
+
+std::string ToLowerAscii(std::string text);
+
+}  // namespace tessary::webdetail

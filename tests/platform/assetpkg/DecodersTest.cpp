@@ -1,0 +1,125 @@
+// [assetpkg] the asset types that need no engine.
+#include <gtest/gtest.h>
+
+#include "PackFixture.h"
+#include "platform/assetpkg/AssetObject.h"
+#include "platform/assetpkg/AssetTypeRegistry.h"
+#include "platform/assetpkg/OggVorbisInfo.h"
+
+namespace tessary {
+namespace {
+
+std::shared_ptr<AssetObject> Decode(const std::string& type, const std::vector<uint8_t>& bytes,
+                                    std::string& error) {
+    const AssetDecoder* decoder = AssetTypeRegistry::Default().FindDecoder(type);
+    EXPECT_NE(decoder, nullptr) << type;
+    std::string payload(bytes.begin(), bytes.end());
+    return decoder ? (*decoder)(payload, "Assets/T/x", error) : nullptr;
+}
+
+std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+// Decoders may take their payload: each call gets its own copy.
+std::shared_ptr<AssetObject> DecodeWith(const AssetDecoder& decoder, std::string payload,
+                                        const std::string& address, std::string& error) {
+    return decoder(payload, address, error);
+}
+
+TEST(DecodersTest, TextDropsTheByteOrderMarkAndBytesKeepEverything) {
+    std::string error;
+    auto text = std::dynamic_pointer_cast<TextAsset>(Decode("text", Bytes("\xEF\xBB\xBFhi"), error));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->Text(), "hi");
+    auto bytes =
+        std::dynamic_pointer_cast<TextAsset>(Decode("bytes", Bytes(std::string("\xEF\xBB\xBF\0", 4)), error));
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->Bytes().size(), 4u);
+    EXPECT_TRUE(AssetTypeRegistry::Default().IsCompatible("text", "bytes"));
+    EXPECT_TRUE(AssetTypeRegistry::Default().IsCompatible("sprite", "texture"));
+    EXPECT_FALSE(AssetTypeRegistry::Default().IsCompatible("text", "sprite"));
+}
+
+TEST(DecodersTest, ImagesDecodeToRgbaPixels) {
+    std::string error;
+    auto image = std::dynamic_pointer_cast<ImageAsset>(Decode("sprite", testing::TinyPng(), error));
+    ASSERT_TRUE(image) << error;
+    EXPECT_EQ(image->Width(), 2);
+    EXPECT_EQ(image->Height(), 2);
+    const std::vector<uint8_t> expected = {255, 0, 0,   255, 0,   255, 0,   255,
+                                           0,   0, 255, 255, 255, 255, 255, 255};
+    EXPECT_EQ(image->Pixels(), expected);
+
+    auto png = testing::TinyPng();
+    png.resize(png.size() / 2);
+    EXPECT_FALSE(Decode("texture", png, error));
+    EXPECT_FALSE(Decode("texture", Bytes("not an image"), error));
+    EXPECT_NE(error.find("not a PNG or JPEG"), std::string::npos) << error;
+}
+
+TEST(DecodersTest, AudioFactsComeFromTheOggHeaders) {
+    std::string error;
+    auto clip =
+        std::dynamic_pointer_cast<AudioClipAsset>(Decode("audio", testing::TinyOgg(2, 44100, 110250), error));
+    ASSERT_TRUE(clip) << error;
+    EXPECT_EQ(clip->Channels(), 2);
+    EXPECT_EQ(clip->Frequency(), 44100);
+    EXPECT_DOUBLE_EQ(clip->Length(), 2.5);
+
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<uint8_t>&)> damage;
+        const char* errorPart;
+    };
+    const std::vector<Case> cases = {
+        {"truncated last page", [](auto& b) { b.pop_back(); }, "truncated"},
+        {"flipped first page", [](auto& b) { b[40] ^= 1; }, "no valid first page"},
+        {"not ogg", [](auto& b) { b[0] = 'X'; }, "not an Ogg file"},
+        {"empty", [](auto& b) { b.clear(); }, "not an Ogg file"},
+    };
+    for (const auto& c : cases) {
+        auto bytes = testing::TinyOgg(1, 22050, 1000);
+        c.damage(bytes);
+        OggVorbisInfo info;
+        EXPECT_FALSE(ReadOggVorbisInfo(bytes, info, error)) << c.name;
+        EXPECT_NE(error.find(c.errorPart), std::string::npos) << c.name << ": " << error;
+    }
+}
+
+struct GameConfig {
+    int speed = 0;
+};
+
+TEST(DecodersTest, DataAssetsKeepTheJsonAndBuildRegisteredRecords) {
+    AssetTypeRegistry registry;
+    RegisterBuiltinAssetDecoders(registry);
+    registry.RegisterDataRecordType(
+        "GameConfig", [](const nlohmann::json& record, std::string& error) -> std::any {
+            if (!record.contains("speed")) {
+                error = "speed is missing";
+                return {};
+            }
+            return std::make_shared<GameConfig>(GameConfig{record["speed"].get<int>()});
+        });
+    const AssetDecoder* decoder = registry.FindDecoder("data");
+    ASSERT_NE(decoder, nullptr);
+    std::string error;
+    auto asset = std::dynamic_pointer_cast<DataAsset>(
+        DecodeWith(*decoder, R"({"$type":"GameConfig","speed":3})", "Assets/D/C.asset", error));
+    ASSERT_TRUE(asset) << error;
+    EXPECT_EQ(asset->RecordType(), "GameConfig");
+    ASSERT_TRUE(asset->TypedRecord<GameConfig>());
+    EXPECT_EQ(asset->TypedRecord<GameConfig>()->speed, 3);
+    EXPECT_EQ(asset->Record()["speed"], 3);
+
+    EXPECT_FALSE(DecodeWith(*decoder, R"({"$type":"GameConfig"})", "Assets/D/C.asset", error));
+    EXPECT_NE(error.find("speed is missing"), std::string::npos) << error;
+    EXPECT_FALSE(DecodeWith(*decoder, "{\"a\":", "Assets/D/C.asset", error));
+    EXPECT_NE(error.find("not valid JSON"), std::string::npos) << error;
+    // Untyped records and the other JSON types decode without a hook.
+    auto material =
+        DecodeWith(*registry.FindDecoder("material"), R"({"shader":"Unlit"})", "Assets/M/a.mat", error);
+    ASSERT_TRUE(material) << error;
+}
+
+}  // namespace
+}  // namespace tessary

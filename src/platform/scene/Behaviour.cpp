@@ -1,6 +1,7 @@
 #include "platform/scene/Behaviour.h"
 
 #include "platform/log/Log.h"
+#include "platform/reflect/ClassBuilder.h"
 #include "platform/scene/CallbackGuard.h"
 #include "platform/scene/World.h"
 
@@ -155,6 +156,17 @@ void Behaviour::SendPostRender() {
 void Behaviour::CopyFrom(const Component& source, const CloneMap& map) {
     Component::CopyFrom(source, map);
     if (source.IsBehaviour()) enabled_ = static_cast<const Behaviour&>(source).enabled_;
+}
+
+// ---- reflection
+
+void Behaviour::Reflect(ClassBuilder<Behaviour>& c) {
+    c.Base<Component>().Doc("A component with an enabled flag and the lifecycle callbacks.");
+    c.Property("enabled", &Behaviour::enabled, &Behaviour::SetEnabled);
+    c.Property("isActiveAndEnabled", &Behaviour::isActiveAndEnabled);
+    c.Method("StopAllCoroutines", &Behaviour::StopAllCoroutines);
+    c.Method("CancelInvoke", static_cast<void (Behaviour::*)()>(&Behaviour::CancelInvoke));
+    c.Method("IsInvoking", static_cast<bool (Behaviour::*)() const>(&Behaviour::IsInvoking));
 }
 
 }  // namespace tessary

@@ -77,6 +77,8 @@ public:
 
     void CopyFrom(const Component& source, const CloneMap& map) override;
 
+    static void Reflect(ClassBuilder<Behaviour>& c);
+
 protected:
     Behaviour();
 

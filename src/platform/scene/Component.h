@@ -70,14 +70,21 @@ public:
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
     template <class T>
     T* GetComponentInParent(bool includeInactive = false) const;
+    // By registered type name (ComponentTypeRegistry); null when the name is unknown or nothing matches.
     Component* GetComponent(std::string_view typeName) const;
+    Component* GetComponentInChildren(std::string_view typeName, bool includeInactive = false) const;
+    Component* GetComponentInParent(std::string_view typeName, bool includeInactive = false) const;
+    std::vector<Component*> GetComponents(std::string_view typeName) const;
+    std::vector<Component*> GetComponentsInChildren(std::string_view typeName,
+                                                    bool includeInactive = false) const;
 
     // Forwarded to the owning SceneObject.
     void SendMessage(std::string_view method, const MessageArg& arg = {}, bool requireReceiver = true) const;
 
     // Instantiate's field copy: called on the fresh copy, before its Awake, with the original and the
-    // map of the whole copied tree. The default uses the type's registered FieldCopier when there is
-    // one (reflection) and copies nothing otherwise. Overrides call their base class first.
+    // map of the whole copied tree. The default uses the FieldCopier of the type or of its nearest
+    // base type that has one (reflection: RegisterComponent installs it) and copies nothing
+    // otherwise. Overrides call their base class first.
     virtual void CopyFrom(const Component& source, const CloneMap& map);
 
     // Hierarchy notifications, sent to every component of the affected objects (active or not).
@@ -90,8 +97,10 @@ public:
     // The layout rectangle of this object changed size (sent by layout-rectangle transforms).
     virtual void OnRectTransformDimensionsChange() {}
 
+    static void Reflect(ClassBuilder<Component>& c);
+
 protected:
-    Component() = default;
+    Component() { isComponent_ = true; }
 
 private:
     friend class SceneObject;

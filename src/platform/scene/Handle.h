@@ -9,12 +9,16 @@
 // NullObjectError "attempt to use a null <T>".
 //
 // Destroy() is deferred: a handle stays valid until the end of the frame in which Destroy was called.
+//
+// Reflection sees Handle<T> fields as engine-object handles of class T (the HandleAdapter below), so
+// scripts, scene files and Instantiate treat them as checked references.
 #include <cstddef>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 
+#include "platform/reflect/TypeDesc.h"
 #include "platform/scene/Object.h"
 
 namespace tessary {
@@ -96,6 +100,18 @@ template <class Derived, class Base>
 Handle<Derived> HandleCast(const Handle<Base>& handle) {
     return Handle<Derived>(dynamic_cast<Derived*>(handle.TryGet()));
 }
+
+// ObjectId <-> the reflection's ObjectHandle (the same index and generation).
+inline ObjectHandle ToObjectHandle(ObjectId id) { return {id.index, id.generation}; }
+inline ObjectId ToObjectId(ObjectHandle handle) { return {handle.index, handle.generation}; }
+
+template <class T>
+struct HandleAdapter<Handle<T>> {
+    static constexpr bool kDefined = true;
+    using Target = T;
+    static ObjectHandle Get(const Handle<T>& handle) { return ToObjectHandle(handle.id()); }
+    static Handle<T> Make(ObjectHandle handle) { return Handle<T>::FromId(ToObjectId(handle)); }
+};
 
 }  // namespace tessary
 

@@ -1,5 +1,9 @@
 #include "platform/scene/Object.h"
 
+#include "platform/reflect/ClassBuilder.h"
+#include "platform/scene/SceneReflection.h"
+#include "platform/scene/World.h"
+
 namespace tessary {
 namespace {
 
@@ -53,6 +57,49 @@ std::string_view ObjectTable::DeadTypeName(ObjectId id) {
     std::uint32_t next = id.generation + 1;
     if (next == 0) next = 1;
     return slot.generation == next ? slot.lastTypeName : std::string_view{};
+}
+
+// ---- reflection
+
+void Object::Reflect(ClassBuilder<Object>& c) {
+    ObjectHandleTraits traits;
+    traits.resolve = [](ObjectHandle handle) -> void* { return ObjectTable::Resolve(ToObjectId(handle)); };
+    traits.handleOf = [](const void* object) {
+        return ToObjectHandle(static_cast<const Object*>(object)->objectId());
+    };
+    traits.dynamicClass = [](const void* object) {
+        return ReflectedClassOf(*static_cast<const Object*>(object));
+    };
+    traits.deadTypeName = [](ObjectHandle handle) { return ObjectTable::DeadTypeName(ToObjectId(handle)); };
+    c.Handles(traits).Doc("The base of scene objects and components: reached through checked handles.");
+    c.Property("name", &Object::name, &Object::SetName);
+    c.Method("GetInstanceID", &Object::GetInstanceID).Doc("unique for the run, never reused");
+    c.StaticMethod(
+         "Destroy", +[](Object* object) { Destroy(object); })
+        .Args({"object"})
+        .Doc("destroys at the end of the frame");
+    c.StaticMethod(
+         "Destroy", +[](Object* object, double delaySeconds) { Destroy(object, delaySeconds); })
+        .Args({"object", "delaySeconds"});
+    c.StaticMethod(
+         "DestroyImmediate", +[](Object* object) { DestroyImmediate(object); })
+        .Args({"object"});
+    c.StaticMethod(
+         "DontDestroyOnLoad", +[](Object* object) { DontDestroyOnLoad(object); })
+        .Args({"object"});
+    c.StaticMethod(
+         "Instantiate", +[](const SceneObject& original) { return Instantiate(original); })
+        .Args({"original"});
+    c.StaticMethod(
+         "Instantiate",
+         +[](const SceneObject& original, Transform* parent) { return Instantiate(original, parent); })
+        .Args({"original", "parent"});
+    c.StaticMethod(
+         "Instantiate",
+         +[](const SceneObject& original, Transform* parent, bool worldPositionStays) {
+             return Instantiate(original, parent, worldPositionStays);
+         })
+        .Args({"original", "parent", "worldPositionStays"});
 }
 
 }  // namespace tessary

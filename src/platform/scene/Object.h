@@ -14,6 +14,8 @@
 namespace tessary {
 
 class World;
+template <class T>
+class ClassBuilder;
 
 struct ObjectId {
     std::uint32_t index = 0;
@@ -42,6 +44,8 @@ public:
     bool IsBeingDestroyed() const { return destroying_ || destroyed_; }
     // Destroy() was called and the object waits for the end of the frame; it is fully usable until then.
     bool IsPendingDestroy() const { return destroyPending_ && !destroyed_; }
+    // A Component (else a SceneObject): lets hot paths such as script handle pushes skip a dynamic_cast.
+    bool IsComponent() const { return isComponent_; }
 
     virtual const std::string& name() const = 0;
     virtual void SetName(std::string name) = 0;
@@ -49,12 +53,17 @@ public:
     // static storage: the slot table keeps it to name the type of a destroyed object in errors.
     virtual std::string_view TypeName() const = 0;
 
+    // The reflection block (SceneReflection.h registers it): the root of the engine-object handle
+    // family, so every scene object and component crosses into scripts as a checked handle.
+    static void Reflect(ClassBuilder<Object>& c);
+
 protected:
     Object();
 
 private:
     friend class World;
     friend class SceneObject;
+    friend class Component;
     // Frees the slot (handles go null) and marks the object destroyed. Idempotent.
     void ReleaseSlot();
 
@@ -63,6 +72,7 @@ private:
     bool destroyed_ = false;
     bool destroying_ = false;
     bool destroyPending_ = false;
+    bool isComponent_ = false;
 };
 
 // The slot table behind ObjectId and Handle. Resolve is the hot path of every handle access.

@@ -1,6 +1,7 @@
 #include "platform/scene/SceneObject.h"
 
 #include "platform/log/Log.h"
+#include "platform/reflect/ClassBuilder.h"
 #include "platform/scene/CallbackGuard.h"
 #include "platform/scene/TagLayerRegistry.h"
 #include "platform/scene/World.h"
@@ -59,6 +60,63 @@ Component* SceneObject::GetComponent(std::string_view typeName) const {
     return type ? GetComponent(*type) : nullptr;
 }
 
+Component* SceneObject::GetComponentInChildren(const ComponentType& type, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (Component* own = GetComponent(type)) return own;
+    for (const Transform* child : transform_->children_) {
+        if (Component* found = child->sceneObject()->GetComponentInChildren(type, includeInactive))
+            return found;
+    }
+    return nullptr;
+}
+
+Component* SceneObject::GetComponentInChildren(std::string_view typeName, bool includeInactive) const {
+    const ComponentType* type = ComponentTypeRegistry::Instance().Find(typeName);
+    return type ? GetComponentInChildren(*type, includeInactive) : nullptr;
+}
+
+Component* SceneObject::GetComponentInParent(const ComponentType& type, bool includeInactive) const {
+    for (const Transform* t = transform_; t; t = t->parent()) {
+        const SceneObject* o = t->sceneObject();
+        if (!includeInactive && !o->activeInHierarchy_) continue;
+        if (Component* found = o->GetComponent(type)) return found;
+    }
+    return nullptr;
+}
+
+Component* SceneObject::GetComponentInParent(std::string_view typeName, bool includeInactive) const {
+    const ComponentType* type = ComponentTypeRegistry::Instance().Find(typeName);
+    return type ? GetComponentInParent(*type, includeInactive) : nullptr;
+}
+
+std::vector<Component*> SceneObject::GetComponents(std::string_view typeName) const {
+    std::vector<Component*> out;
+    if (const ComponentType* type = ComponentTypeRegistry::Instance().Find(typeName)) {
+        for (const auto& c : components_) {
+            if (!c->IsDestroyed() && c->Type().IsA(*type)) out.push_back(c.get());
+        }
+    }
+    return out;
+}
+
+void SceneObject::CollectComponentsInChildren(const ComponentType& type, bool includeInactive,
+                                              std::vector<Component*>& out) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (const auto& c : components_) {
+        if (!c->IsDestroyed() && c->Type().IsA(type)) out.push_back(c.get());
+    }
+    for (const Transform* child : transform_->children_)
+        child->sceneObject()->CollectComponentsInChildren(type, includeInactive, out);
+}
+
+std::vector<Component*> SceneObject::GetComponentsInChildren(std::string_view typeName,
+                                                             bool includeInactive) const {
+    std::vector<Component*> out;
+    if (const ComponentType* type = ComponentTypeRegistry::Instance().Find(typeName))
+        CollectComponentsInChildren(*type, includeInactive, out);
+    return out;
+}
+
 int SceneObject::DeliverMessage(std::string_view method, const MessageArg& arg) {
     if (!activeInHierarchy_ || IsDestroyed()) return 0;
     World::DispatchGuard guard(*world_);
@@ -114,6 +172,93 @@ void SceneObject::SendMessageUpwards(std::string_view method, const MessageArg& 
     }
     if (received == 0 && requireReceiver)
         Log::Error(Format("SendMessageUpwards {0} has no receiver!", method));
+}
+
+// ---- reflection
+
+namespace {
+
+World* CurrentWorld(const char* what) {
+    World* world = World::Current();
+    if (!world) Log::ErrorF("SceneObject.{0}: there is no current world", what);
+    return world;
+}
+
+SceneObject* CreateInCurrentWorld(std::string_view name) {
+    World* world = CurrentWorld("Create");
+    return world ? world->CreateObject(std::string(name)) : nullptr;
+}
+
+SceneObject* FindInCurrentWorld(std::string_view nameOrPath) {
+    World* world = CurrentWorld("Find");
+    return world ? world->Find(nameOrPath) : nullptr;
+}
+
+SceneObject* FindWithTagInCurrentWorld(std::string_view tag) {
+    World* world = CurrentWorld("FindWithTag");
+    return world ? world->FindWithTag(tag) : nullptr;
+}
+
+std::vector<SceneObject*> FindAllWithTagInCurrentWorld(std::string_view tag) {
+    World* world = CurrentWorld("FindGameObjectsWithTag");
+    return world ? world->FindGameObjectsWithTag(tag) : std::vector<SceneObject*>{};
+}
+
+}  // namespace
+
+void SceneObject::Reflect(ClassBuilder<SceneObject>& c) {
+    c.Base<Object>().Doc("A node of the scene: name, tag, layer, active flag, one Transform, components.");
+    c.Property("tag", &SceneObject::tag, &SceneObject::SetTag).Doc("a tag defined in the project");
+    c.Property("layer", &SceneObject::layer, &SceneObject::SetLayer).Doc("0..31");
+    c.Property("activeSelf", &SceneObject::activeSelf);
+    c.Property("activeInHierarchy", &SceneObject::activeInHierarchy);
+    c.Property("transform", &SceneObject::transform);
+    c.Method("SetActive", &SceneObject::SetActive).Args({"active"});
+    c.Method("CompareTag", &SceneObject::CompareTag).Args({"tag"});
+    c.Method("GetComponent",
+             static_cast<Component* (SceneObject::*)(std::string_view) const>(&SceneObject::GetComponent))
+        .Args({"typeName"})
+        .Doc("the first component of the type (or a subclass), or nil");
+    c.Method("AddComponent",
+             static_cast<Component* (SceneObject::*)(std::string_view)>(&SceneObject::AddComponent))
+        .Args({"typeName"});
+    c.Method(
+         "GetComponentInChildren",
+         +[](const SceneObject& o, std::string_view typeName) { return o.GetComponentInChildren(typeName); })
+        .Args({"typeName"});
+    c.Method("GetComponentInChildren", static_cast<Component* (SceneObject::*)(std::string_view, bool) const>(
+                                           &SceneObject::GetComponentInChildren))
+        .Args({"typeName", "includeInactive"});
+    c.Method(
+         "GetComponentInParent",
+         +[](const SceneObject& o, std::string_view typeName) { return o.GetComponentInParent(typeName); })
+        .Args({"typeName"});
+    c.Method("GetComponentInParent", static_cast<Component* (SceneObject::*)(std::string_view, bool) const>(
+                                         &SceneObject::GetComponentInParent))
+        .Args({"typeName", "includeInactive"});
+    c.Method("GetComponents", static_cast<std::vector<Component*> (SceneObject::*)(std::string_view) const>(
+                                  &SceneObject::GetComponents))
+        .Args({"typeName"});
+    c.Method(
+         "GetComponentsInChildren",
+         +[](const SceneObject& o, std::string_view typeName) { return o.GetComponentsInChildren(typeName); })
+        .Args({"typeName"});
+    c.Method("GetComponentsInChildren",
+             static_cast<std::vector<Component*> (SceneObject::*)(std::string_view, bool) const>(
+                 &SceneObject::GetComponentsInChildren))
+        .Args({"typeName", "includeInactive"});
+    c.Method(
+         "SendMessage", +[](SceneObject& o, std::string_view method) { o.SendMessage(method); })
+        .Args({"methodName"});
+    c.Method(
+         "BroadcastMessage", +[](SceneObject& o, std::string_view method) { o.BroadcastMessage(method); })
+        .Args({"methodName"});
+    c.StaticMethod("Create", &CreateInCurrentWorld)
+        .Args({"name"})
+        .Doc("a new root object in the current world");
+    c.StaticMethod("Find", &FindInCurrentWorld).Args({"nameOrPath"}).Doc("an active object by name or path");
+    c.StaticMethod("FindWithTag", &FindWithTagInCurrentWorld).Args({"tag"});
+    c.StaticMethod("FindGameObjectsWithTag", &FindAllWithTagInCurrentWorld).Args({"tag"});
 }
 
 }  // namespace tessary

@@ -77,6 +77,14 @@ public:
     Component* GetComponent(const ComponentType& type) const;
     // Null (no error) when the name is unknown or nothing matches.
     Component* GetComponent(std::string_view typeName) const;
+    // The same queries by type (for scripts: by registered type name; an unknown name finds nothing).
+    Component* GetComponentInChildren(const ComponentType& type, bool includeInactive = false) const;
+    Component* GetComponentInChildren(std::string_view typeName, bool includeInactive = false) const;
+    Component* GetComponentInParent(const ComponentType& type, bool includeInactive = false) const;
+    Component* GetComponentInParent(std::string_view typeName, bool includeInactive = false) const;
+    std::vector<Component*> GetComponents(std::string_view typeName) const;
+    std::vector<Component*> GetComponentsInChildren(std::string_view typeName,
+                                                    bool includeInactive = false) const;
 
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
@@ -122,6 +130,8 @@ public:
     // The same on this object and every ancestor.
     void SendMessageUpwards(std::string_view method, const MessageArg& arg = {}, bool requireReceiver = true);
 
+    static void Reflect(ClassBuilder<SceneObject>& c);
+
 private:
     friend class World;
     friend class Transform;
@@ -141,6 +151,8 @@ private:
     }
     // Receivers found for `method` on this object (0 when inactive).
     int DeliverMessage(std::string_view method, const MessageArg& arg);
+    void CollectComponentsInChildren(const ComponentType& type, bool includeInactive,
+                                     std::vector<Component*>& out) const;
 
     World* world_;
     std::string name_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/log/Log.h"
+#include "platform/reflect/ClassBuilder.h"
 #include "platform/scene/CallbackGuard.h"
 #include "platform/scene/World.h"
 
@@ -332,6 +333,88 @@ void Transform::CopyFrom(const Component& source, const CloneMap& map) {
     localRotation_ = other.localRotation_;
     localScale_ = other.localScale_;
     MarkDirty();
+}
+
+// ---- reflection
+
+void Transform::Reflect(ClassBuilder<Transform>& c) {
+    using V3 = const Vector3&;
+    c.Base<Component>().Doc("Position, rotation and scale of a SceneObject and its place in the hierarchy.");
+    c.Property("position", &Transform::position, &Transform::SetPosition).Doc("world position");
+    c.Property("localPosition", &Transform::localPosition, &Transform::SetLocalPosition);
+    c.Property("rotation", &Transform::rotation, &Transform::SetRotation).Doc("world rotation");
+    c.Property("localRotation", &Transform::localRotation, &Transform::SetLocalRotation);
+    c.Property("eulerAngles", &Transform::eulerAngles, &Transform::SetEulerAngles).Doc("degrees, [0, 360)");
+    c.Property("localEulerAngles", &Transform::localEulerAngles, &Transform::SetLocalEulerAngles);
+    c.Property("localScale", &Transform::localScale, &Transform::SetLocalScale);
+    c.Property("lossyScale", &Transform::lossyScale).Doc("world scale (exact without skew)");
+    c.Property("right", &Transform::right, &Transform::SetRight);
+    c.Property("up", &Transform::up, &Transform::SetUp);
+    c.Property("forward", &Transform::forward, &Transform::SetForward);
+    c.Property(
+         "parent", &Transform::parent,
+         +[](Transform& self, Transform* parent) { self.SetParent(parent, true); })
+        .Doc("setting it keeps the world position, rotation and scale");
+    c.Property("root", &Transform::root);
+    c.Property("childCount", &Transform::childCount);
+
+    c.Method("GetChild", &Transform::GetChild).Args({"index"});
+    c.Method("Find", &Transform::Find).Args({"path"}).Doc("descendant by a path of child names, \"a/b\"");
+    c.Method(
+         "SetParent", +[](Transform& self, Transform* parent) { self.SetParent(parent, true); })
+        .Args({"parent"});
+    c.Method("SetParent", &Transform::SetParent).Args({"parent", "worldPositionStays"});
+    c.Method("GetSiblingIndex", &Transform::GetSiblingIndex);
+    c.Method("SetSiblingIndex", &Transform::SetSiblingIndex).Args({"index"});
+    c.Method("SetAsFirstSibling", &Transform::SetAsFirstSibling);
+    c.Method("SetAsLastSibling", &Transform::SetAsLastSibling);
+    c.Method("IsChildOf", &Transform::IsChildOf).Args({"parent"});
+    c.Method("DetachChildren", &Transform::DetachChildren);
+
+    c.Method("TransformPoint", &Transform::TransformPoint).Args({"position"});
+    c.Method("InverseTransformPoint", &Transform::InverseTransformPoint).Args({"position"});
+    c.Method("TransformDirection", &Transform::TransformDirection).Args({"direction"});
+    c.Method("InverseTransformDirection", &Transform::InverseTransformDirection).Args({"direction"});
+    c.Method("TransformVector", &Transform::TransformVector).Args({"vector"});
+    c.Method("InverseTransformVector", &Transform::InverseTransformVector).Args({"vector"});
+
+    c.Method("SetPositionAndRotation", &Transform::SetPositionAndRotation).Args({"position", "rotation"});
+    c.Method("SetLocalPositionAndRotation", &Transform::SetLocalPositionAndRotation)
+        .Args({"localPosition", "localRotation"});
+    c.Method(
+         "Translate", +[](Transform& self, V3 translation) { self.Translate(translation); })
+        .Args({"translation"})
+        .Doc("along the local axes");
+    c.Method("Translate", static_cast<void (Transform::*)(V3, Space)>(&Transform::Translate))
+        .Args({"translation", "relativeTo"});
+    c.Method("Translate", static_cast<void (Transform::*)(V3, const Transform*)>(&Transform::Translate))
+        .Args({"translation", "relativeTo"});
+    c.Method(
+         "Translate", +[](Transform& self, float x, float y, float z) { self.Translate(Vector3(x, y, z)); })
+        .Args({"x", "y", "z"});
+    c.Method(
+         "Rotate", +[](Transform& self, V3 eulers) { self.Rotate(eulers); })
+        .Args({"eulers"})
+        .Doc("about the local axes, degrees");
+    c.Method(
+         "Rotate", +[](Transform& self, V3 axis, float angle) { self.Rotate(axis, angle); })
+        .Args({"axis", "angle"});
+    c.Method("Rotate", static_cast<void (Transform::*)(V3, float, Space)>(&Transform::Rotate))
+        .Args({"axis", "angle", "relativeTo"});
+    c.Method(
+         "Rotate", +[](Transform& self, float x, float y, float z) { self.Rotate(Vector3(x, y, z)); })
+        .Args({"xAngle", "yAngle", "zAngle"});
+    c.Method("RotateAround", &Transform::RotateAround).Args({"point", "axis", "angle"});
+    c.Method(
+         "LookAt", +[](Transform& self, V3 worldPosition) { self.LookAt(worldPosition); })
+        .Args({"worldPosition"});
+    c.Method("LookAt", static_cast<void (Transform::*)(V3, V3)>(&Transform::LookAt))
+        .Args({"worldPosition", "worldUp"});
+    c.Method(
+         "LookAt", +[](Transform& self, const Transform& target) { self.LookAt(target); })
+        .Args({"target"});
+    c.Method("LookAt", static_cast<void (Transform::*)(const Transform&, V3)>(&Transform::LookAt))
+        .Args({"target", "worldUp"});
 }
 
 }  // namespace tessary

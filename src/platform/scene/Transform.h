@@ -131,6 +131,8 @@ public:
     // Copies the local position, rotation and scale (the hierarchy is rebuilt by Instantiate).
     void CopyFrom(const Component& source, const CloneMap& map) override;
 
+    static void Reflect(ClassBuilder<Transform>& c);
+
 private:
     friend class World;
     friend class SceneObject;

@@ -1,1 +1,2 @@
-tessary_module(platform/scene DEPS platform/math platform/time platform/tasks platform/input platform/log)
+tessary_module(platform/scene DEPS platform/math platform/time platform/tasks platform/input platform/log platform/reflect
+  TEST_LIBS tessary_platform_script)

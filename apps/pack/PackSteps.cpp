@@ -1,10 +1,15 @@
 #include "PackSteps.h"
 
+#include <memory>
+
+#include "script/LuaCodeSourcesStep.h"
+
 namespace tessary {
 
 void RegisterPackSteps(ContentBuilder& builder) {
-    // No steps yet: the plain source tree is packed as it is.
-    (void)builder;
+    // The script repository (Assets/LuaAssets/LuaCodeSources.asset), when the configuration has
+    // "extensions": {"luaScripts": {...}}.
+    builder.AddStep(std::make_unique<LuaCodeSourcesStep>());
 }
 
 }  // namespace tessary

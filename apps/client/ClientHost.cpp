@@ -1,0 +1,320 @@
+#include "ClientHost.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+
+#include "ClientEvents.h"
+#include "assets/AssetsManager.h"
+#include "boot/ApplicationConst.h"
+#include "boot/BootTypes.h"
+#include "boot/BuiltinResources.h"
+#include "boot/Main.h"
+#include "platform/analytics/Analytics.h"
+#include "platform/app/Application.h"
+#include "platform/log/Log.h"
+#include "platform/log/LogSinks.h"
+#include "platform/scene/World.h"
+#include "platform/script/LuaApi.h"
+#include "platform/sdk/DesktopSdkStandIn.h"
+#include "platform/sdk/PlatformSdk.h"
+#include "platform/serial/SceneFile.h"
+#include "platform/serial/SerialTypes.h"
+#include "platform/settings/Settings.h"
+#include "platform/time/RealtimeRunner.h"
+#include "sdk/EventTrackProxy.h"
+
+namespace tessary::client {
+namespace fs = std::filesystem;
+namespace {
+
+std::atomic<int> gSignal{0};
+
+extern "C" void OnSignal(int signal) { gSignal.store(signal); }
+
+// Folder values are kept without a trailing '/', as the application service expects.
+std::string FolderText(const fs::path& path) {
+    std::string text = path.lexically_normal().generic_string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
+}
+
+fs::path Absolute(const fs::path& path) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(path, ec);
+    return ec ? path : absolute;
+}
+
+// $XDG_DATA_HOME/<product>, else ~/.local/share/<product>, else ./<product>-data.
+fs::path DefaultDataFolder(const std::string& product) {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / product;
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return fs::path(home) / ".local/share" / product;
+    return fs::path(product + "-data");
+}
+
+bool PrepareFolder(const fs::path& folder, const char* what) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec || !fs::is_directory(folder)) {
+        Log::ErrorF("tessary-client: cannot create the {0} {1}", what, folder.string());
+        return false;
+    }
+    return true;
+}
+
+// Frame number -> the application events to deliver before that frame runs.
+using AppEvents = std::multimap<long long, ClientEvent>;
+
+// Input goes to the world's injector now (it is due by frame); application events wait for their frame.
+AppEvents Schedule(const std::vector<ClientEvent>& events, World& world) {
+    AppEvents appEvents;
+    InputInjector& input = world.inputInjector();
+    for (const ClientEvent& e : events) {
+        const Vector3 position(e.x, e.y, 0.0f);
+        switch (e.type) {
+            case ClientEvent::Type::PointerDown:
+                input.MouseMove(position, e.frame);
+                input.MouseButtonDown(e.button, e.frame);
+                break;
+            case ClientEvent::Type::PointerUp:
+                input.MouseMove(position, e.frame);
+                input.MouseButtonUp(e.button, e.frame);
+                break;
+            case ClientEvent::Type::PointerMove:
+                input.MouseMove(position, e.frame);
+                break;
+            case ClientEvent::Type::Key:
+                if (e.action == ClientEvent::KeyAction::Press) {
+                    input.KeyPress(e.key, e.frame);
+                } else if (e.action == ClientEvent::KeyAction::Down) {
+                    input.KeyDown(e.key, e.frame);
+                } else {
+                    input.KeyUp(e.key, e.frame);
+                }
+                break;
+            default:
+                appEvents.emplace(e.frame, e);
+        }
+    }
+    return appEvents;
+}
+
+void Deliver(const ClientEvent& e, Application& app) {
+    switch (e.type) {
+        case ClientEvent::Type::Pause:
+            app.InjectPause(true);
+            break;
+        case ClientEvent::Type::Resume:
+            app.InjectPause(false);
+            break;
+        case ClientEvent::Type::Focus:
+            app.InjectFocus(true);
+            break;
+        case ClientEvent::Type::Blur:
+            app.InjectFocus(false);
+            break;
+        case ClientEvent::Type::Quit:
+            app.Quit(e.code);
+            break;
+        default:
+            break;
+    }
+}
+
+void InstallAnalytics(const Settings& settings, const Application& app) {
+    Analytics& analytics = Analytics::Instance();
+    analytics.Reset();
+    analytics.AddReceiver(std::make_shared<LogAnalyticsReceiver>());
+    const std::string eventFile = settings.GetString("/analytics/eventFile");
+    if (!eventFile.empty()) {
+        const fs::path file(eventFile);
+        if (file.is_absolute() || file.lexically_normal().string().starts_with("..")) {
+            Log::ErrorF("{0}: /analytics/eventFile must be a file name inside the data folder",
+                        settings.sourceName());
+        } else {
+            const fs::path path = fs::path(app.persistentDataPath()) / file;
+            analytics.AddReceiver(std::make_shared<FileAnalyticsReceiver>(path.string()));
+        }
+    }
+    EventTrackProxy::tdKey = settings.GetString("/analytics/appId");
+    EventTrackProxy::tdServerUrl = settings.GetString("/analytics/serverUrl");
+}
+
+// The sample boot scene: beside the working folder when run from the source tree, else the source
+// tree the client was built from.
+std::string DefaultScene() {
+    const fs::path local = "sample/scenes/boot.scene.json";
+    std::error_code ec;
+    if (fs::is_regular_file(local, ec)) return local.string();
+    return TESSARY_DEFAULT_SCENE;
+}
+
+class ClientRun {
+public:
+    explicit ClientRun(const ClientOptions& options) : options_(options) {}
+
+    int Run() {
+        if (!Configure()) return 2;
+        std::vector<ClientEvent> events;
+        if (!options_.events.empty()) {
+            std::string error;
+            if (!LoadClientEvents(options_.events, events, error)) {
+                Log::Error("tessary-client: " + error);
+                return 2;
+            }
+        }
+
+        int exitCode = 0;
+        {
+            World world;
+            World::Scope scope(world);
+            world.AddPhaseHandler(FramePhase::Input, [](World& w) { PlatformSdk::DispatchMessages(w); });
+            AppEvents appEvents = Schedule(events, world);
+
+            const SceneLoadResult scene = LoadScene(world, scenePath_);
+            if (!scene) {
+                Log::Error("tessary-client: " + scene.error);
+                return 2;
+            }
+            Log::InfoF("tessary-client: loaded scene {0} ({1} roots)", scenePath_.string(),
+                       scene.roots.size());
+
+            RealtimeRunner runner(world.clock());
+            runner.SetTargetFrameRate(app_.targetFrameRate());
+            runner.SetFixedStep(options_.fixedDt);
+            runner.Run(
+                [&](double delta) {
+                    const long long next = world.time().frameCount() + 1;
+                    for (auto it = appEvents.begin(); it != appEvents.end() && it->first <= next;) {
+                        Deliver(it->second, app_);
+                        it = appEvents.erase(it);
+                    }
+                    if (!app_.IsQuitRequested()) world.RunFrame(delta);
+                    Analytics::Instance().Tick();
+                    const bool timeUp =
+                        options_.seconds >= 0 && world.time().unscaledTime() >= options_.seconds - 1e-9;
+                    if (app_.IsQuitRequested() || gSignal.load() != 0 || timeUp) runner.RequestQuit();
+                },
+                options_.frames);
+
+            if (const int signal = gSignal.load()) {
+                Log::InfoF("tessary-client: stopped by signal {0}", signal);
+                exitCode = 128 + signal;
+            } else {
+                exitCode = app_.ExitCode();
+            }
+            Log::InfoF("tessary-client: ended after {0} frames (exit code {1})", world.time().frameCount(),
+                       exitCode);
+            Analytics::Instance().Flush();
+            // The content service stops while the scene that hosts its tasks still exists.
+            ResModule::AssetsManager::SetCoroutineHost(nullptr);
+            ResModule::AssetsManager::Instance()->Shut();
+        }
+        Shutdown();
+        return exitCode;
+    }
+
+private:
+    bool Configure() {
+        scenePath_ = Absolute(options_.scene.empty() ? DefaultScene() : options_.scene);
+        const fs::path settingsPath =
+            Absolute(options_.settings.empty() ? scenePath_.parent_path() / "settings.json"
+                                               : fs::path(options_.settings));
+        Settings& settings = Settings::Current();
+        std::string error;
+        if (!settings.LoadFile(settingsPath.string(), error)) {
+            Log::Error("tessary-client: " + error);
+            return false;
+        }
+
+        const std::string product = settings.RequireString("/productName");
+        if (!product.empty()) app_.SetProductName(product);
+        app_.SetPlatform("Desktop");
+        const fs::path dataDir = Absolute(options_.dataDir.empty() ? DefaultDataFolder(app_.productName())
+                                                                   : fs::path(options_.dataDir));
+        const fs::path readonlyDir = Absolute(options_.readonlyDir.empty() ? scenePath_.parent_path()
+                                                                           : fs::path(options_.readonlyDir));
+        const fs::path builtinDir =
+            Absolute(options_.builtinDir.empty() ? readonlyDir / ApplicationConst::AssetDir
+                                                 : fs::path(options_.builtinDir));
+        if (!PrepareFolder(dataDir, "data folder")) return false;
+        app_.SetPersistentDataPath(FolderText(dataDir));
+        app_.SetDataPath(FolderText(readonlyDir));
+        app_.SetStreamingAssetsPath(FolderText(builtinDir));
+        Application::SetCurrent(&app_);
+
+        ApplicationConst::ApplySettings(settings);
+        PlatformSdk::SetBackend(std::make_shared<DesktopSdkStandIn>(settings));
+        InstallAnalytics(settings, app_);
+
+        const std::string builtin = settings.GetString("/resources/builtinFolder");
+        BuiltinResources::SetFolder(
+            builtin.empty() ? std::string() : FolderText(Absolute(settingsPath.parent_path() / builtin)));
+        if (!options_.luaDir.empty()) Main::scriptFolder = FolderText(Absolute(options_.luaDir)) + "/";
+        return true;
+    }
+
+    void Shutdown() {
+        if (!app_.Prefs().Save() && app_.Prefs().HasUnsavedChanges()) {
+            Log::Error("tessary-client: the preferences could not be saved");
+        }
+        Main::env.reset();
+        PlatformSdk::Reset();
+        Analytics::Instance().Reset();
+        Application::SetCurrent(nullptr);
+    }
+
+    const ClientOptions& options_;
+    Application app_;
+    fs::path scenePath_;
+};
+
+}  // namespace
+
+int RunClient(const ClientOptions& options) {
+    if (!options.logFile.empty()) {
+        auto sink = std::make_shared<FileLogSink>(options.logFile);
+        if (!sink->IsOpen()) {
+            Log::Error("tessary-client: cannot open the log file " + options.logFile);
+            return 2;
+        }
+        Log::AddSink(sink);
+    }
+    LogLevel level = LogLevel::Info;
+    if (!ParseLogLevel(options.logLevel, level)) {
+        Log::Error("tessary-client: --log-level must be error, warning or info");
+        return 2;
+    }
+    Log::SetMinimumLevel(level);
+
+    RegisterBootTypes();
+    RegisterSerialTypes();
+    std::signal(SIGINT, &OnSignal);
+    std::signal(SIGTERM, &OnSignal);
+    return ClientRun(options).Run();
+}
+
+int EmitLuaApiFile(const std::string& path) {
+    RegisterBootTypes();
+    RegisterSerialTypes();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        Log::Error("tessary-client: cannot write " + path);
+        return 2;
+    }
+    EmitLuaApi(out);
+    out.close();
+    if (!out) {
+        Log::Error("tessary-client: writing " + path + " failed");
+        return 2;
+    }
+    Log::Info("tessary-client: wrote the Lua API annotations to " + path);
+    return 0;
+}
+
+}  // namespace tessary::client

@@ -1,0 +1,23 @@
+#pragma once
+// The command line of tessary-client (docs/client.md).
+#include <string>
+
+namespace tessary::client {
+
+struct ClientOptions {
+    std::string scene;        // boot scene file
+    std::string settings;     // settings file; default: "settings.json" beside the scene
+    std::string dataDir;      // writable data folder
+    std::string builtinDir;   // built-in content folder
+    std::string readonlyDir;  // read-only data folder
+    long long frames = -1;    // stop after this many frames (-1: no limit)
+    double seconds = -1.0;    // stop after this much game time (-1: no limit)
+    double fixedDt = 0.0;     // > 0: fixed step, as fast as possible
+    std::string events;       // --events FILE
+    std::string luaDir;       // --lua-dir DIR
+    std::string logLevel = "info";
+    std::string logFile;
+    std::string emitLuaApi;  // --emit-lua-api FILE
+};
+
+}  // namespace tessary::client

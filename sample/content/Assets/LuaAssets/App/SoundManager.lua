@@ -1,0 +1,8 @@
+-- Sounds requested by the framework: "SoundManager:PlaySound(id)" for clicks and panels,
+-- "SoundManager:PlayBGM(id)" for a panel's music.
+SoundManager = SoundManager or {}
+
+function SoundManager:PlaySound(id) end
+function SoundManager:PlayBGM(id) end
+
+return SoundManager

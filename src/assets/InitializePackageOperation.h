@@ -1,0 +1,45 @@
+#pragma once
+// Brings a package up for a play mode: gets (or creates) the package and runs its initialisation
+// with the services of that mode, then ends with the initialisation's result. Run in the package
+// service's operation loop; the manager's StartOperation returns it.
+//
+//   0  editor simulation: the manifest the service simulates from the source tree
+//   1  offline: built-in content and cache, bundles opened through FileStreamDecryption
+//   2  online, 3 web: as 1, plus the built-in file list and the repository at `hostServer`
+//      (base + "/" + resource version) as both main and fallback address
+//
+// A failed initialisation (or an unknown play mode) fails the operation with the error text; a retry
+// is a new operation, which initialises the same package again.
+#include <memory>
+#include <string>
+
+#include "platform/assetpkg/AsyncOperation.h"
+
+namespace tessary {
+class InitializationOperation;
+}  // namespace tessary
+
+namespace ResModule {
+
+class InitializePackageOperation : public tessary::GameAsyncOperation {
+public:
+    InitializePackageOperation(std::string packageName, int playMode, std::string hostServer);
+
+    const std::string& PackageName() const { return packageName_; }
+    int PlayMode() const { return playMode_; }
+
+protected:
+    void OnStart() override;
+    void OnUpdate() override;
+    void OnAbort() override {}
+
+private:
+    void Fail(const std::string& error);
+
+    std::string packageName_;
+    int playMode_;
+    std::string hostServer_;
+    std::shared_ptr<tessary::InitializationOperation> initialization_;
+};
+
+}  // namespace ResModule

@@ -1,0 +1,7 @@
+#pragma once
+namespace tessary {
+
+// Registers NetWorkManager (component type and reflection). Idempotent.
+void RegisterNetTypes();
+
+}  // namespace tessary

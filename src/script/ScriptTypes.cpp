@@ -1,0 +1,89 @@
+#include "script/ScriptTypes.h"
+
+#include <any>
+#include <string>
+#include <vector>
+
+#include "platform/assetpkg/AssetTypeRegistry.h"
+#include "platform/reflect/ClassRegistry.h"
+#include "platform/script/LuaEnv.h"
+#include "script/JsonHelper.h"
+#include "script/LuaCodeEncryData.h"
+#include "script/LuaCodeEncryDataRepository.h"
+#include "script/LuaJson.h"
+#include "script/LuaReader.h"
+#include "script/RC4Crypto.h"
+#include "script/StringEx.h"
+#include "script/StringExtensions.h"
+
+namespace tessary {
+namespace {
+
+void ReflectLuaReader(ClassBuilder<LuaReader>& c) {
+    c.Doc("Where require finds the game's Lua modules: script assets, or loose files in file mode.");
+    c.StaticField("LuaSourceCodeFileExt", &LuaReader::LuaSourceCodeFileExt);
+    c.StaticField("LuaAssetsFolder", &LuaReader::LuaAssetsFolder);
+    c.StaticField("LuaAssetsName", &LuaReader::LuaAssetsName);
+    c.StaticField("LuaShareBattleExt", &LuaReader::LuaShareBattleExt);
+    c.StaticProperty(
+         "LuaCodeFolder", +[] { return LuaReader::GetLuaCodeFolder(); })
+        .Doc("root of loose module files, ending with '/'");
+    c.StaticMethod(
+         "ConvertLuaPathToFilePath",
+         +[](const std::string& name) { return LuaReader::ConvertLuaPathToFilePath(name); })
+        .Args({"name"});
+    c.StaticMethod(
+         "ConvertFilePathToLuaPath",
+         +[](const std::string& path) { return LuaReader::ConvertFilePathToLuaPath(path); })
+        .Args({"path"});
+    c.StaticMethod(
+         "VerifyLuaFunction", +[](const std::string& key) { return LuaReader::VerifyLuaFunction(key); })
+        .Args({"key"})
+        .Doc("whether the module index holds the key (App.Main)");
+}
+
+void ReflectJsonHelper(ClassBuilder<JsonHelper>& c) {
+    c.Doc(
+        "JSON text <-> script values. To(json), TryTo(json), ToObject(json), ToJson(v), TryToJson(v), "
+        "NewArray(), MarkArray(t), IsArray(t), ArrayMeta and Null are installed per environment.");
+    c.StaticMethod(
+         "IsNull", +[](const std::string& text) { return JsonHelper::IsNull(text); })
+        .Args({"text"})
+        .Doc("true for exactly \"null\", \"NULL\" or \"Null\"");
+    c.StaticProperty(
+        "Nulls",
+        +[] { return std::vector<std::string>(JsonHelper::Nulls.begin(), JsonHelper::Nulls.end()); });
+    c.StaticProperty(
+        "MaxDepth", +[] { return JsonHelper::MaxDepth; });
+}
+
+}  // namespace
+
+void RegisterScriptTypes() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    ClassRegistry& r = ClassRegistry::Instance();
+    r.Register<RC4Crypto>("RC4Crypto");
+    r.Register<LuaCodeEncryData>("LuaCodeEncryData");
+    r.Register<LuaCodeEncryDataRepository>("LuaCodeEncryDataRepository");
+    r.Register<LuaReader>("LuaReader", &ReflectLuaReader);
+    r.Register<JsonHelper>("JsonHelper", &ReflectJsonHelper);
+    r.Register<StringEx>("StringEx");
+    r.Register<StringExtensions>("StringExtensions");
+
+    AssetTypeRegistry::Default().RegisterDataRecordType(
+        LuaCodeEncryDataRepository::TemplateName,
+        [](const nlohmann::json& record, std::string& error) -> std::any {
+            auto repository = LuaCodeEncryDataRepository::FromJson(record, error);
+            if (!repository) return {};
+            return repository;
+        });
+}
+
+void OpenScriptLibs(LuaEnv& env) {
+    RegisterScriptTypes();
+    lua_json::Install(env.state());
+}
+
+}  // namespace tessary

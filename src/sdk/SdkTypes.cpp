@@ -1,0 +1,19 @@
+#include "sdk/SdkTypes.h"
+
+#include "platform/reflect/ClassRegistry.h"
+#include "platform/scene/SceneReflection.h"
+#include "sdk/EventTrackProxy.h"
+#include "sdk/SDKListener.h"
+#include "sdk/SDKProxy.h"
+
+namespace tessary {
+
+void RegisterSdkTypes() {
+    ClassRegistry& classes = ClassRegistry::Instance();
+    classes.Register<SDKProxy>("SDKProxy");
+    classes.Register<EventTrackProxy>("EventTrackProxy");
+    RegisterComponent<SDKListener>();
+    SDKListener::RegisterMessages(SDKListener::StaticType());
+}
+
+}  // namespace tessary

@@ -1,0 +1,171 @@
+// tessary-client run as a process: command line, events file, loose scripts, log and exit code.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/app/TempFolder.h"
+
+extern char** environ;
+
+namespace tessary::test {
+namespace {
+
+const std::string kClient = std::string(TESSARY_BINARY_DIR) + "/apps/client/tessary-client";
+const std::string kSource = TESSARY_SOURCE_DIR;
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// Starts the client with `args`, its output to `outputFile`; returns the child's pid.
+pid_t Spawn(const std::vector<std::string>& args, const std::filesystem::path& outputFile) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(kClient.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, kClient.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_EQ(rc, 0) << "cannot start " << kClient;
+    return rc == 0 ? pid : -1;
+}
+
+int Wait(pid_t pid) {
+    int status = 0;
+    if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+class ClientEndToEndTest : public ::testing::Test {
+protected:
+    int Run(const std::vector<std::string>& args) { return Wait(Spawn(args, temp.path() / "output.txt")); }
+    std::string Output() const { return ReadFile(temp.path() / "output.txt"); }
+    std::vector<std::string> Common() const {
+        return {"--data-dir", (temp.path() / "data").string(),
+                "--lua-dir",  kSource + "/sample/content/Assets/LuaAssets",
+                "--fixed-dt", "0.02"};
+    }
+    TempFolder temp;
+};
+
+// Position of `line` in `text` after `from`, or npos.
+std::size_t After(const std::string& text, const std::string& line, std::size_t from) {
+    return from == std::string::npos ? std::string::npos : text.find(line, from);
+}
+
+TEST_F(ClientEndToEndTest, BootsTheSampleSceneAndForwardsInjectedEvents) {
+    temp.Write("events.json",
+               R"([{"frame": 1, "type": "pause"}, {"frame": 2, "type": "resume"},
+                   {"frame": 60, "type": "pause"}, {"frame": 61, "type": "resume"},
+                   {"frame": 62, "type": "blur"}, {"frame": 63, "type": "focus"},
+                   {"frame": 64, "type": "key", "key": "space"},
+                   {"frame": 65, "type": "pointerDown", "x": 10, "y": 20},
+                   {"frame": 66, "type": "pointerUp", "x": 10, "y": 20}])");
+    std::vector<std::string> args = Common();
+    for (const char* a : {"--frames", "90", "--events"}) args.emplace_back(a);
+    args.push_back((temp.path() / "events.json").string());
+    args.emplace_back("--log-file");
+    args.push_back((temp.path() / "client.log").string());
+    ASSERT_EQ(Run(args), 0) << Output();
+
+    const std::string log = ReadFile(temp.path() / "client.log");
+    std::size_t at = 0;
+    for (const char* line :
+         {"[info] isUseSDK:True", "[info] jscfg:is_debug found", "[info] InitSDK!!!",
+          "[info] OnInitSDKSucced", "[info] Main: TimeManager, LauguageManager and NetWorkManager attached",
+          "[info] Main: update window shown", "[info] Main: require('App/Main')", "[info] Main: Main.Start()",
+          "[info] Main.Start(): the game scripts are running",
+          "[info] track: enter {\"inner_version\":\"-1\"}", "[info] Main.OnApplicationPause(1)",
+          "[info] Main.OnApplicationPause(0)", "[info] Main.OnApplicationFocus(0)",
+          "[info] Main.OnApplicationFocus(1)",
+          "[info] tessary-client: ended after 90 frames (exit code 0)"}) {
+        at = After(log, line, at);
+        ASSERT_NE(at, std::string::npos) << "missing or out of order: " << line << "\n" << log;
+    }
+    EXPECT_EQ(log.find("Main.OnApplicationPause(1) after 0"), std::string::npos)
+        << "the early pause (frame 1) came before the update and must not reach the scripts";
+    EXPECT_EQ(log.find("\"appVer\""), std::string::npos) << "the game configuration is never logged";
+}
+
+TEST_F(ClientEndToEndTest, QuitEventEndsTheRunWithItsCode) {
+    temp.Write("events.json", R"([{"frame": 30, "type": "quit", "code": 7}])");
+    std::vector<std::string> args = Common();
+    args.emplace_back("--events");
+    args.push_back((temp.path() / "events.json").string());
+    EXPECT_EQ(Run(args), 7) << Output();
+    EXPECT_NE(Output().find("ended after 29 frames (exit code 7)"), std::string::npos) << Output();
+}
+
+TEST_F(ClientEndToEndTest, SecondsOfGameTimeEndTheRun) {
+    std::vector<std::string> args = Common();
+    args.emplace_back("--seconds");
+    args.emplace_back("1");
+    EXPECT_EQ(Run(args), 0) << Output();
+    EXPECT_NE(Output().find("ended after 50 frames"), std::string::npos) << Output();
+}
+
+TEST_F(ClientEndToEndTest, BadInputGivesAClearErrorAndExitCodeTwo) {
+    temp.Write("events.json", R"([{"frame": 3, "type": "jump"}])");
+    std::vector<std::string> args = Common();
+    args.emplace_back("--events");
+    args.push_back((temp.path() / "events.json").string());
+    EXPECT_EQ(Run(args), 2);
+    EXPECT_NE(Output().find("entry 0: unknown type \"jump\""), std::string::npos) << Output();
+
+    temp.Write("broken.scene.json", R"({"roots": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})");
+    args = Common();
+    for (const char* a : {"--frames", "2", "--scene"}) args.emplace_back(a);
+    args.push_back((temp.path() / "broken.scene.json").string());
+    args.emplace_back("--settings");
+    args.push_back(kSource + "/sample/scenes/settings.json");
+    EXPECT_EQ(Run(args), 2);
+    EXPECT_NE(Output().find("NoSuchThing"), std::string::npos) << Output();
+}
+
+TEST_F(ClientEndToEndTest, SigtermEndsTheRunAfterTheCurrentFrame) {
+    std::vector<std::string> args = {"--data-dir", (temp.path() / "data").string(), "--lua-dir",
+                                     kSource + "/sample/content/Assets/LuaAssets"};
+    const pid_t pid = Spawn(args, temp.path() / "output.txt");
+    ASSERT_GT(pid, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (Output().find("Main.Start()") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid, SIGTERM);
+    EXPECT_EQ(Wait(pid), 128 + SIGTERM) << Output();
+    EXPECT_NE(Output().find("tessary-client: stopped by signal 15"), std::string::npos) << Output();
+}
+
+TEST_F(ClientEndToEndTest, VersionAndLuaApiAnnotations) {
+    EXPECT_EQ(Run({"--version"}), 0);
+    EXPECT_NE(Output().find("tessary-client "), std::string::npos) << Output();
+    const std::filesystem::path api = temp.path() / "native.lua";
+    EXPECT_EQ(Run({"--emit-lua-api", api.string()}), 0) << Output();
+    const std::string text = ReadFile(api);
+    for (const char* fragment :
+         {"---@class native.Main", "ApplicationConst", "LauguageManager", "EventTrackProxy", "SDKProxy",
+          "NetWorkManager", "TimeManager", "timeevent"}) {
+        EXPECT_NE(text.find(fragment), std::string::npos) << fragment;
+    }
+}
+
+}  // namespace
+}  // namespace tessary::test

@@ -1,0 +1,112 @@
+// NetWorkManager: the locked event queue and its per-frame dispatch to Network.OnSocket().
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "boot/Main.h"
+#include "net/NetTypes.h"
+#include "net/NetWorkManager.h"
+#include "platform/log/LogSinks.h"
+#include "platform/reflect/ClassRegistry.h"
+#include "platform/scene/World.h"
+
+namespace tessary::test {
+namespace {
+
+// Lets the test scripts read the id of the pair being dispatched.
+struct NetProbe {
+    static int CurrentId() {
+        NetWorkManager* manager = NetWorkManager::GetInstance();
+        return manager ? manager->mBuffValue.first : -1;
+    }
+};
+
+class NetWorkManagerTest : public ::testing::Test {
+protected:
+    NetWorkManagerTest() : world(std::make_shared<ManualClock>()), scope(world) {
+        RegisterNetTypes();
+        ClassRegistry::Instance().Register<NetProbe>(
+            "NetProbe", [](ClassBuilder<NetProbe>& c) { c.StaticMethod("CurrentId", &NetProbe::CurrentId); });
+        NetWorkManager::ClearEvents();
+        Main::env = std::make_shared<LuaEnv>();
+        EXPECT_TRUE(Main::env
+                        ->DoString("seen = {}\nNetwork = {}\n"
+                                   "function Network.OnSocket()\n"
+                                   "  local id = native.NetProbe.CurrentId()\n"
+                                   "  table.insert(seen, id)\n"
+                                   "  if id == failOn then failOn = nil; error('socket handler failed') end\n"
+                                   "end")
+                        .ok);
+        manager = world.CreateObject("Main")->AddComponent<NetWorkManager>();
+    }
+    ~NetWorkManagerTest() override {
+        NetWorkManager::ClearEvents();
+        Main::env.reset();
+    }
+    std::string Seen() {
+        LuaResult r = Main::env->DoString("return table.concat(seen, ',')");
+        return r.ok ? r.values[0].AsString() : r.error;
+    }
+
+    ScopedLogCapture log;
+    World world;
+    World::Scope scope;
+    NetWorkManager* manager = nullptr;
+};
+
+TEST_F(NetWorkManagerTest, EventsQueuedByOtherThreadsAreAllDispatchedInTheNextFrameInOrder) {
+    EXPECT_EQ(NetWorkManager::GetInstance(), manager);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < 50; ++i) NetWorkManager::AddEvent(1000 * (t + 1) + i, nullptr);
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(NetWorkManager::PendingEvents(), 200u);
+    world.RunFrame(0.02);
+    EXPECT_EQ(NetWorkManager::PendingEvents(), 0u);
+    // Per producer, arrival order is kept.
+    LuaResult r = Main::env->DoString(
+        "local last = {}\n"
+        "for _, id in ipairs(seen) do\n"
+        "  local t = id // 1000\n"
+        "  if last[t] and last[t] >= id then return false end\n"
+        "  last[t] = id\n"
+        "end\n"
+        "return #seen");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.values[0].AsInteger(), 200);
+}
+
+TEST_F(NetWorkManagerTest, AScriptErrorLeavesTheRestOfTheQueueForTheNextFrame) {
+    Main::env->SetGlobal("failOn", 102);
+    for (int id : {101, 102, 104, 103}) NetWorkManager::AddEvent(id, nullptr);
+    world.RunFrame(0.02);
+    EXPECT_EQ(Seen(), "101,102");
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "socket handler failed"));
+    EXPECT_EQ(NetWorkManager::PendingEvents(), 2u);
+    world.RunFrame(0.02);
+    EXPECT_EQ(Seen(), "101,102,104,103");
+}
+
+TEST_F(NetWorkManagerTest, TheInstanceIsNullOnceDestroyed) {
+    ASSERT_TRUE(Main::env->DoString("assert(native.NetWorkManager.GetInstance() ~= nil)").ok);
+    DestroyImmediate(manager);
+    EXPECT_EQ(NetWorkManager::GetInstance(), nullptr);
+    LuaResult r = Main::env->DoString("return native.NetWorkManager.GetInstance() == nil");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(r.values[0].AsBool());
+}
+
+TEST_F(NetWorkManagerTest, CallMethodRunsAChunkAndReturnsItsResults) {
+    LuaResult r = manager->CallMethod("return 1 + 2, 'x'");
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.values.size(), 2u);
+    EXPECT_EQ(r.values[0].AsInteger(), 3);
+    EXPECT_FALSE(manager->CallMethod("error('nope')").ok);
+}
+
+}  // namespace
+}  // namespace tessary::test

@@ -26,6 +26,7 @@
 #include "platform/serial/SerialTypes.h"
 #include "platform/settings/Settings.h"
 #include "platform/time/RealtimeRunner.h"
+#include "platform/ui/LayoutSnapshot.h"
 #include "sdk/EventTrackProxy.h"
 
 namespace tessary::client {
@@ -175,6 +176,22 @@ public:
             World::Scope scope(world);
             world.AddPhaseHandler(FramePhase::Input, [](World& w) { PlatformSdk::DispatchMessages(w); });
             AppEvents appEvents = Schedule(events, world);
+            if (options_.snapshotAt > 0) {
+                // Before the cameras render, after this frame's canvas update has laid the UI out.
+                world.AddPhaseHandler(
+                    FramePhase::Render,
+                    [this](World& w) {
+                        if (w.time().frameCount() != options_.snapshotAt) return;
+                        std::string error;
+                        if (WriteLayoutSnapshot(w, options_.snapshot, error)) {
+                            Log::InfoF("tessary-client: wrote the layout snapshot of frame {0} to {1}",
+                                       options_.snapshotAt, options_.snapshot);
+                        } else {
+                            Log::Error("tessary-client: " + error);
+                        }
+                    },
+                    -1000);
+            }
 
             const SceneLoadResult scene = LoadScene(world, scenePath_);
             if (!scene) {

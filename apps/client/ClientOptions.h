@@ -17,7 +17,9 @@ struct ClientOptions {
     std::string luaDir;       // --lua-dir DIR
     std::string logLevel = "info";
     std::string logFile;
-    std::string emitLuaApi;  // --emit-lua-api FILE
+    std::string emitLuaApi;     // --emit-lua-api FILE
+    long long snapshotAt = -1;  // --snapshot-at N: frame whose laid-out UI is written (-1: none)
+    std::string snapshot;       // --snapshot FILE
 };
 
 }  // namespace tessary::client

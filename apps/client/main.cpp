@@ -28,6 +28,12 @@ int main(int argc, char** argv) {
     app.add_option("--log-file", o.logFile, "also write the log to FILE");
     app.add_option("--emit-lua-api", o.emitLuaApi,
                    "write the LuaLS annotations of the native API to FILE and exit");
+    auto* snapshotAt = app.add_option("--snapshot-at", o.snapshotAt,
+                                      "write the UI layout snapshot at frame N (after its canvas update)")
+                           ->check(CLI::PositiveNumber);
+    auto* snapshot = app.add_option("--snapshot", o.snapshot, "layout snapshot file for --snapshot-at");
+    snapshotAt->needs(snapshot);
+    snapshot->needs(snapshotAt);
     CLI11_PARSE(app, argc, argv);
 
     if (!o.emitLuaApi.empty()) return tessary::client::EmitLuaApiFile(o.emitLuaApi);

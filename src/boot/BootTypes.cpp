@@ -12,6 +12,7 @@
 #include "platform/scene/SceneReflection.h"
 #include "platform/scene/TagLayerRegistry.h"
 #include "platform/script/LuaEnv.h"
+#include "platform/ui/UIRegistration.h"
 #include "script/ScriptTypes.h"
 #include "sdk/SdkTypes.h"
 
@@ -61,6 +62,8 @@ void ReflectLuaEnv(ClassBuilder<LuaEnv>& c) {
 
 void RegisterBootTypes() {
     RegisterSceneClasses();
+    // The boot scene and its prefabs are UI: their components must be creatable by name.
+    RegisterUIClasses();
     // The boot scene's UI root is found by this tag.
     TagRegistry::Add(Main::kUiRootTag);
     ClassRegistry& classes = ClassRegistry::Instance();

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -162,9 +163,40 @@ TEST_F(ClientEndToEndTest, VersionAndLuaApiAnnotations) {
     const std::string text = ReadFile(api);
     for (const char* fragment :
          {"---@class native.Main", "ApplicationConst", "LauguageManager", "EventTrackProxy", "SDKProxy",
-          "NetWorkManager", "TimeManager", "timeevent"}) {
+          "NetWorkManager", "TimeManager", "timeevent", "---@class native.Camera",
+          "---@class native.RectTransform", "---@class native.EventSystem", "---@class native.Font"}) {
         EXPECT_NE(text.find(fragment), std::string::npos) << fragment;
     }
+}
+
+TEST_F(ClientEndToEndTest, LayoutSnapshotAtAFrame) {
+    const std::filesystem::path snapshot = temp.path() / "layout.json";
+    std::vector<std::string> args = Common();
+    // With a 0.02 s step the update window appears in frame 11 (after the boot's 0.2 s wait) and is
+    // taken down once the content update has finished.
+    for (const char* a : {"--frames", "14", "--snapshot-at", "11", "--snapshot"}) args.emplace_back(a);
+    args.push_back(snapshot.string());
+    ASSERT_EQ(Run(args), 0) << Output();
+    EXPECT_NE(Output().find("wrote the layout snapshot of frame 11"), std::string::npos) << Output();
+    const nlohmann::json tree = nlohmann::json::parse(ReadFile(snapshot), nullptr, false);
+    ASSERT_FALSE(tree.is_discarded()) << ReadFile(snapshot);
+    ASSERT_TRUE(tree.contains("canvases") && tree["canvases"].is_array()) << tree.dump();
+    // The sample's UI root is an overlay canvas scaled to its 1920x1080 reference; the update window
+    // instantiated under it stretches over the whole canvas.
+    ASSERT_EQ(tree["canvases"].size(), 1u) << tree.dump();
+    const nlohmann::json& root = tree["canvases"][0];
+    EXPECT_EQ(root["name"], "UIRoot");
+    EXPECT_EQ(root["rect"], nlohmann::json::parse(R"({"x":0,"y":0,"width":1920,"height":1080})"));
+    ASSERT_EQ(root["children"].size(), 1u) << root.dump();
+    const nlohmann::json& window = root["children"][0];
+    EXPECT_EQ(window["name"], "PatchWindow(Clone)");
+    EXPECT_EQ(window["rect"], root["rect"]);
+    EXPECT_NE(window.dump().find("\"text\":\"Tessary\""), std::string::npos) << window.dump();
+
+    // Both options or neither.
+    std::vector<std::string> half = Common();
+    for (const char* a : {"--frames", "2", "--snapshot-at", "1"}) half.emplace_back(a);
+    EXPECT_NE(Run(half), 0);
 }
 
 }  // namespace

@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/events/BaseRaycaster.h"
+#include "platform/events/EventsRegistration.h"
 #include "platform/reflect/ClassBuilder.h"
 #include "platform/reflect/ClassRegistry.h"
+#include "platform/render/RenderRegistration.h"
 #include "platform/scene/SceneReflection.h"
 #include "platform/script/LuaFunction.h"
-#include "platform/text/Font.h"
-#include "platform/text/TextGenerationSettings.h"
+#include "platform/text/TextRegistration.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -64,27 +64,6 @@ struct EventBinding {
 
 void RegisterValuesAndEnums() {
     ClassRegistry& r = ClassRegistry::Instance();
-    r.Enum<TextAnchor>("TextAnchor")
-        .Value("UpperLeft", TextAnchor::UpperLeft)
-        .Value("UpperCenter", TextAnchor::UpperCenter)
-        .Value("UpperRight", TextAnchor::UpperRight)
-        .Value("MiddleLeft", TextAnchor::MiddleLeft)
-        .Value("MiddleCenter", TextAnchor::MiddleCenter)
-        .Value("MiddleRight", TextAnchor::MiddleRight)
-        .Value("LowerLeft", TextAnchor::LowerLeft)
-        .Value("LowerCenter", TextAnchor::LowerCenter)
-        .Value("LowerRight", TextAnchor::LowerRight);
-    r.Enum<FontStyle>("FontStyle")
-        .Value("Normal", FontStyle::Normal)
-        .Value("Bold", FontStyle::Bold)
-        .Value("Italic", FontStyle::Italic)
-        .Value("BoldAndItalic", FontStyle::BoldAndItalic);
-    r.Enum<HorizontalWrapMode>("HorizontalWrapMode")
-        .Value("Wrap", HorizontalWrapMode::Wrap)
-        .Value("Overflow", HorizontalWrapMode::Overflow);
-    r.Enum<VerticalWrapMode>("VerticalWrapMode")
-        .Value("Truncate", VerticalWrapMode::Truncate)
-        .Value("Overflow", VerticalWrapMode::Overflow);
     r.Enum<RenderMode>("RenderMode")
         .Value("ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay)
         .Value("ScreenSpaceCamera", RenderMode::ScreenSpaceCamera)
@@ -139,6 +118,10 @@ void RegisterUIClasses() {
     if (registered) return;
     registered = true;
     RegisterSceneClasses();
+    // Render, events and text classes first: UI members are typed with them.
+    RegisterRenderClasses();
+    RegisterEventsClasses();
+    RegisterTextClasses();
     RegisterValuesAndEnums();
     // Bases before derived classes: members are collected through the chain.
     RegisterComponent<UIBehaviour>();
@@ -168,7 +151,6 @@ void RegisterUIClasses() {
     RegisterComponent<Scrollbar>();
     RegisterComponent<Slider>();
     RegisterComponent<ScrollRect>();
-    RegisterComponent<BaseRaycaster>();
     RegisterComponent<GraphicRaycaster>();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Calls into game code from the engine: an exception is logged as an error and the frame goes on.
-// (Scene-internal header.)
+// Shared by the engine modules that call game code (scene, ui).
 #include <exception>
 
 #include "platform/log/Log.h"

@@ -13,7 +13,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ReflectionUsage.h"
-#include "platform/ui/UICallbacks.h"
+#include "platform/scene/CallbackGuard.h"
 
 namespace tessary {
 namespace {
@@ -52,7 +52,7 @@ void Canvas::NotifyHierarchy() {
     std::vector<Handle<UIBehaviour>> behaviours;
     for (UIBehaviour* b : GetComponentsInChildren<UIBehaviour>(false)) behaviours.emplace_back(b);
     for (const auto& h : behaviours) {
-        if (UIBehaviour* b = h.TryGet()) ui_detail::CallGuarded([b] { b->OnCanvasHierarchyChanged(); });
+        if (UIBehaviour* b = h.TryGet()) detail::CallGuarded([b] { b->OnCanvasHierarchyChanged(); });
     }
 }
 

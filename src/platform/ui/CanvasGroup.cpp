@@ -4,7 +4,7 @@
 #include "platform/reflect/ClassBuilder.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/ReflectionUsage.h"
-#include "platform/ui/UICallbacks.h"
+#include "platform/scene/CallbackGuard.h"
 
 namespace tessary {
 
@@ -29,7 +29,7 @@ void CanvasGroup::Notify() {
     std::vector<Handle<UIBehaviour>> below;
     for (UIBehaviour* b : GetComponentsInChildren<UIBehaviour>(false)) below.emplace_back(b);
     for (const auto& h : below) {
-        if (UIBehaviour* b = h.TryGet()) ui_detail::CallGuarded([b] { b->OnCanvasGroupChanged(); });
+        if (UIBehaviour* b = h.TryGet()) detail::CallGuarded([b] { b->OnCanvasGroupChanged(); });
     }
 }
 

@@ -8,7 +8,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/LayoutRebuilder.h"
 #include "platform/ui/RectMask2D.h"
-#include "platform/ui/UICallbacks.h"
+#include "platform/scene/CallbackGuard.h"
 
 namespace tessary {
 namespace {
@@ -160,7 +160,7 @@ void CanvasUpdateRegistry::PerformUpdate() {
     // 2. Root canvases follow the screen (and their cameras). The list may change under us.
     for (std::size_t i = 0; i < canvases_.size(); ++i) {
         Canvas* canvas = canvases_[i];
-        ui_detail::CallGuarded([canvas] { canvas->UpdateRootRect(); });
+        detail::CallGuarded([canvas] { canvas->UpdateRootRect(); });
     }
 
     // 3. Layout, parents first.
@@ -178,12 +178,12 @@ void CanvasUpdateRegistry::PerformUpdate() {
         for (std::size_t j = 0; j < layoutQueue_.size(); ++j) {
             const Entry entry = layoutQueue_[j];
             if (!Valid(entry)) continue;
-            ui_detail::CallGuarded([&] { entry.element->Rebuild(static_cast<CanvasUpdate>(stage)); });
+            detail::CallGuarded([&] { entry.element->Rebuild(static_cast<CanvasUpdate>(stage)); });
         }
     }
     for (std::size_t j = 0; j < layoutQueue_.size(); ++j) {
         const Entry entry = layoutQueue_[j];
-        if (Valid(entry)) ui_detail::CallGuarded([&] { entry.element->LayoutComplete(); });
+        if (Valid(entry)) detail::CallGuarded([&] { entry.element->LayoutComplete(); });
     }
     lastLayoutCount_ = static_cast<int>(layoutQueue_.size());
     layoutQueue_.clear();
@@ -196,7 +196,7 @@ void CanvasUpdateRegistry::PerformUpdate() {
     // 4. Clipping and culling.
     for (std::size_t i = 0; i < clippers_.size(); ++i) {
         RectMask2D* clipper = clippers_[i];
-        ui_detail::CallGuarded([clipper] { clipper->PerformClipping(); });
+        detail::CallGuarded([clipper] { clipper->PerformClipping(); });
     }
 
     // 5. Graphics.
@@ -206,12 +206,12 @@ void CanvasUpdateRegistry::PerformUpdate() {
         for (std::size_t k = 0; k < graphicQueue_.size(); ++k) {
             const Entry entry = graphicQueue_[k];
             if (!Valid(entry)) continue;
-            ui_detail::CallGuarded([&] { entry.element->Rebuild(static_cast<CanvasUpdate>(stage)); });
+            detail::CallGuarded([&] { entry.element->Rebuild(static_cast<CanvasUpdate>(stage)); });
         }
     }
     for (std::size_t k = 0; k < graphicQueue_.size(); ++k) {
         const Entry entry = graphicQueue_[k];
-        if (Valid(entry)) ui_detail::CallGuarded([&] { entry.element->GraphicUpdateComplete(); });
+        if (Valid(entry)) detail::CallGuarded([&] { entry.element->GraphicUpdateComplete(); });
     }
     lastGraphicCount_ = static_cast<int>(graphicQueue_.size());
     graphicQueue_.clear();

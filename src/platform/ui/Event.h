@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ui/UICallbacks.h"
+#include "platform/scene/CallbackGuard.h"
 
 namespace tessary {
 
@@ -65,7 +65,7 @@ public:
             if (entries_[i].removed) continue;
             // The entry may move when a listener adds another one: hold the listener itself.
             const std::shared_ptr<Listener> fn = entries_[i].fn;
-            ui_detail::CallGuarded([&] { (*fn)(args...); });
+            detail::CallGuarded([&] { (*fn)(args...); });
         }
         --invoking_;
         Compact();

@@ -12,7 +12,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
 #include "platform/ui/ReflectionUsage.h"
-#include "platform/ui/UICallbacks.h"
+#include "platform/scene/CallbackGuard.h"
 
 namespace tessary {
 
@@ -186,7 +186,7 @@ void Graphic::UpdateGeometry() {
             if (c->IsDestroyed() || (c->IsBehaviour() && !static_cast<Behaviour*>(c)->isActiveAndEnabled()))
                 continue;
             if (auto* modifier = ui_detail::As<IMeshModifier>(c))
-                ui_detail::CallGuarded([&] { modifier->ModifyMesh(mesh_); });
+                detail::CallGuarded([&] { modifier->ModifyMesh(mesh_); });
         }
     }
     ++meshRebuildCount_;

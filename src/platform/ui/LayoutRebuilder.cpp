@@ -3,7 +3,7 @@
 #include "platform/ui/CanvasUpdateRegistry.h"
 #include "platform/ui/ComponentQueries.h"
 #include "platform/ui/ILayoutElement.h"
-#include "platform/ui/UICallbacks.h"
+#include "platform/scene/CallbackGuard.h"
 
 namespace tessary {
 namespace {
@@ -22,7 +22,7 @@ void PerformLayoutCalculation(RectTransform* rect, Action action) {
     for (int i = 0; i < rect->childCount(); ++i)
         PerformLayoutCalculation(RectTransform::Of(rect->GetChild(i)), action);
     ForEachLive<ILayoutElement>(object, [&](ILayoutElement& e, Component&) {
-        ui_detail::CallGuarded([&] { action(e); });
+        detail::CallGuarded([&] { action(e); });
         return true;
     });
 }
@@ -35,11 +35,11 @@ void PerformLayoutControl(RectTransform* rect, Action action) {
     // Parents first: children are placed inside their parent's final size. Controllers of the
     // object's own rectangle run before the ones placing children.
     ForEachLive<ILayoutController>(object, [&](ILayoutController& c, Component& component) {
-        if (ui_detail::As<ILayoutSelfController>(&component)) ui_detail::CallGuarded([&] { action(c); });
+        if (ui_detail::As<ILayoutSelfController>(&component)) detail::CallGuarded([&] { action(c); });
         return true;
     });
     ForEachLive<ILayoutController>(object, [&](ILayoutController& c, Component& component) {
-        if (!ui_detail::As<ILayoutSelfController>(&component)) ui_detail::CallGuarded([&] { action(c); });
+        if (!ui_detail::As<ILayoutSelfController>(&component)) detail::CallGuarded([&] { action(c); });
         return true;
     });
     for (int i = 0; i < rect->childCount(); ++i)

@@ -5,7 +5,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
 #include "platform/ui/ReflectionUsage.h"
-#include "platform/ui/UICallbacks.h"
+#include "platform/scene/CallbackGuard.h"
 
 namespace tessary {
 
@@ -29,7 +29,7 @@ void Mask::NotifyBelow() {
     std::vector<Handle<MaskableGraphic>> below;
     for (MaskableGraphic* g : GetComponentsInChildren<MaskableGraphic>(false)) below.emplace_back(g);
     for (const auto& h : below) {
-        if (MaskableGraphic* g = h.TryGet()) ui_detail::CallGuarded([g] { g->RecalculateMasking(); });
+        if (MaskableGraphic* g = h.TryGet()) detail::CallGuarded([g] { g->RecalculateMasking(); });
     }
 }
 

@@ -3,7 +3,7 @@
 #include "platform/reflect/ClassBuilder.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/ReflectionUsage.h"
-#include "platform/ui/UICallbacks.h"
+#include "platform/scene/CallbackGuard.h"
 
 namespace tessary {
 namespace {
@@ -89,7 +89,7 @@ void RectTransform::NotifyDimensionsChanged() {
         if (!o || i >= o->componentCount()) return;
         Component* c = o->GetComponentAtIndex(i);
         if (c == this || c->IsDestroyed()) continue;
-        ui_detail::CallGuarded([c] { c->OnRectTransformDimensionsChange(); });
+        detail::CallGuarded([c] { c->OnRectTransformDimensionsChange(); });
     }
 }
 

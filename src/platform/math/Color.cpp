@@ -60,34 +60,14 @@ std::string HexBytes(std::initializer_list<std::uint8_t> bytes) {
 
 }  // namespace
 
+constexpr float Color::* const kColorComponents[] = {&Color::r, &Color::g, &Color::b, &Color::a};
+
 float Color::operator[](int index) const {
-    switch (index) {
-        case 0:
-            return r;
-        case 1:
-            return g;
-        case 2:
-            return b;
-        case 3:
-            return a;
-        default:
-            math_detail::ThrowBadIndex("Color");
-    }
+    return math_detail::ComponentAt(*this, kColorComponents, index, "Color");
 }
 
 float& Color::operator[](int index) {
-    switch (index) {
-        case 0:
-            return r;
-        case 1:
-            return g;
-        case 2:
-            return b;
-        case 3:
-            return a;
-        default:
-            math_detail::ThrowBadIndex("Color");
-    }
+    return math_detail::ComponentAt(*this, kColorComponents, index, "Color");
 }
 
 std::string Color::ToString() const { return "RGBA" + math_detail::FormatComponents<4>({r, g, b, a}, 3); }

@@ -98,34 +98,14 @@ void MatrixFromQuaternion(const Quaternion& qf, double (&m)[3][3]) {
 
 }  // namespace math_detail
 
+constexpr float Quaternion::* const kQuaternionComponents[] = {&Quaternion::x, &Quaternion::y, &Quaternion::z, &Quaternion::w};
+
 float Quaternion::operator[](int index) const {
-    switch (index) {
-        case 0:
-            return x;
-        case 1:
-            return y;
-        case 2:
-            return z;
-        case 3:
-            return w;
-        default:
-            math_detail::ThrowBadIndex("Quaternion");
-    }
+    return math_detail::ComponentAt(*this, kQuaternionComponents, index, "Quaternion");
 }
 
 float& Quaternion::operator[](int index) {
-    switch (index) {
-        case 0:
-            return x;
-        case 1:
-            return y;
-        case 2:
-            return z;
-        case 3:
-            return w;
-        default:
-            math_detail::ThrowBadIndex("Quaternion");
-    }
+    return math_detail::ComponentAt(*this, kQuaternionComponents, index, "Quaternion");
 }
 
 std::string Quaternion::ToString() const { return math_detail::FormatComponents<4>({x, y, z, w}, 5); }

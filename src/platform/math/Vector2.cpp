@@ -4,26 +4,14 @@
 
 namespace tessary {
 
+constexpr float Vector2::* const kVector2Components[] = {&Vector2::x, &Vector2::y};
+
 float Vector2::operator[](int index) const {
-    switch (index) {
-        case 0:
-            return x;
-        case 1:
-            return y;
-        default:
-            math_detail::ThrowBadIndex("Vector2");
-    }
+    return math_detail::ComponentAt(*this, kVector2Components, index, "Vector2");
 }
 
 float& Vector2::operator[](int index) {
-    switch (index) {
-        case 0:
-            return x;
-        case 1:
-            return y;
-        default:
-            math_detail::ThrowBadIndex("Vector2");
-    }
+    return math_detail::ComponentAt(*this, kVector2Components, index, "Vector2");
 }
 
 std::string Vector2::ToString() const { return math_detail::FormatComponents<2>({x, y}, 2); }

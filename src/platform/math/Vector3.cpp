@@ -30,30 +30,14 @@ Vector3 RotateInPlane(const Vector3& from, const Vector3& to, double angle) {
 
 }  // namespace
 
+constexpr float Vector3::* const kVector3Components[] = {&Vector3::x, &Vector3::y, &Vector3::z};
+
 float Vector3::operator[](int index) const {
-    switch (index) {
-        case 0:
-            return x;
-        case 1:
-            return y;
-        case 2:
-            return z;
-        default:
-            math_detail::ThrowBadIndex("Vector3");
-    }
+    return math_detail::ComponentAt(*this, kVector3Components, index, "Vector3");
 }
 
 float& Vector3::operator[](int index) {
-    switch (index) {
-        case 0:
-            return x;
-        case 1:
-            return y;
-        case 2:
-            return z;
-        default:
-            math_detail::ThrowBadIndex("Vector3");
-    }
+    return math_detail::ComponentAt(*this, kVector3Components, index, "Vector3");
 }
 
 std::string Vector3::ToString() const { return math_detail::FormatComponents<3>({x, y, z}, 2); }

@@ -4,34 +4,14 @@
 
 namespace tessary {
 
+constexpr float Vector4::* const kVector4Components[] = {&Vector4::x, &Vector4::y, &Vector4::z, &Vector4::w};
+
 float Vector4::operator[](int index) const {
-    switch (index) {
-        case 0:
-            return x;
-        case 1:
-            return y;
-        case 2:
-            return z;
-        case 3:
-            return w;
-        default:
-            math_detail::ThrowBadIndex("Vector4");
-    }
+    return math_detail::ComponentAt(*this, kVector4Components, index, "Vector4");
 }
 
 float& Vector4::operator[](int index) {
-    switch (index) {
-        case 0:
-            return x;
-        case 1:
-            return y;
-        case 2:
-            return z;
-        case 3:
-            return w;
-        default:
-            math_detail::ThrowBadIndex("Vector4");
-    }
+    return math_detail::ComponentAt(*this, kVector4Components, index, "Vector4");
 }
 
 std::string Vector4::ToString() const { return math_detail::FormatComponents<4>({x, y, z, w}, 2); }

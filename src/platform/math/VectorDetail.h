@@ -2,6 +2,7 @@
 // Shared internals of the vector types (not part of the public API).
 #include <cmath>
 #include <cstdio>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -9,6 +10,19 @@ namespace tessary::math_detail {
 
 [[noreturn]] inline void ThrowBadIndex(const char* type) {
     throw std::out_of_range(std::string("Invalid ") + type + " index!");
+}
+
+// Component `index` of a value whose components are `members`, in order (operator[] of the math
+// types); an index outside them throws std::out_of_range naming the type.
+template <class T, std::size_t N>
+float& ComponentAt(T& value, float T::* const (&members)[N], int index, const char* type) {
+    if (index < 0 || index >= static_cast<int>(N)) ThrowBadIndex(type);
+    return value.*members[index];
+}
+template <class T, std::size_t N>
+const float& ComponentAt(const T& value, float T::* const (&members)[N], int index, const char* type) {
+    if (index < 0 || index >= static_cast<int>(N)) ThrowBadIndex(type);
+    return value.*members[index];
 }
 
 // Components joined as "(a, b, ...)" with the given number of decimals.

@@ -3,13 +3,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
 namespace tessary {
 namespace {
 
-std::string ErrnoText(const char* step) { return std::string(step) + ": " + std::strerror(errno); }
+std::string ErrnoText(const char* step, const std::filesystem::path& file) {
+    return std::string("cannot ") + step + " " + file.string() + ": " + std::strerror(errno);
+}
 
 bool WriteAll(int fd, std::string_view data) {
     while (!data.empty()) {
@@ -26,26 +29,28 @@ bool WriteAll(int fd, std::string_view data) {
 }  // namespace
 
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view data, std::string& error) {
+    // Unique per process and call, so concurrent writers of one file never share a temporary.
+    static std::atomic<unsigned> counter{0};
     std::filesystem::path temporary = path;
-    temporary += ".tmp";
+    temporary += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        error = ErrnoText("open");
+        error = ErrnoText("open", temporary);
         return false;
     }
     bool ok = WriteAll(fd, data);
-    if (!ok) error = ErrnoText("write");
+    if (!ok) error = ErrnoText("write", temporary);
     if (ok && ::fsync(fd) != 0) {
         ok = false;
-        error = ErrnoText("fsync");
+        error = ErrnoText("fsync", temporary);
     }
     if (::close(fd) != 0 && ok) {
         ok = false;
-        error = ErrnoText("close");
+        error = ErrnoText("close", temporary);
     }
     if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
         ok = false;
-        error = ErrnoText("rename");
+        error = ErrnoText("rename", temporary);
     }
     if (!ok) {
         ::unlink(temporary.c_str());

@@ -1,5 +1,5 @@
 #pragma once
-// Crash-safe file replacement: the data goes to "<path>.tmp" in the same
+// Crash-safe file replacement: the data goes to a temporary file "<path>.tmp-<pid>-<n>" in the same
 // folder, is flushed to the device (fsync), and is renamed over the target, so
 // a reader sees either the old file or the complete new one, never a torn write.
 #include <filesystem>

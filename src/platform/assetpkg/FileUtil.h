@@ -1,18 +1,18 @@
 #pragma once
 // Small file helpers for the package service and the content build. Writes that
-// replace a file (manifests, version pointers, the cache index) go through
-// WriteFileAtomic: a crash leaves either the old or the new file, never half of one.
+// replace a file (manifests, version pointers, the cache index) go through the
+// engine's WriteFileAtomically: a crash leaves either the old or the new file.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/app/AtomicFile.h"
+
 namespace tessary {
 
 // Reads a whole file; refuses files larger than `maxSize` bytes.
 bool ReadFileCapped(const std::string& path, uint64_t maxSize, std::string& out, std::string& error);
-// Writes `data` to a temporary file beside `path`, flushes it to disk and renames it over `path`.
-bool WriteFileAtomic(const std::string& path, std::string_view data, std::string& error);
 // Creates the folder and its parents when missing.
 bool EnsureDirectory(const std::string& path, std::string& error);
 // Removes a folder tree (missing is fine).

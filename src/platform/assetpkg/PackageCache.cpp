@@ -242,7 +242,7 @@ bool PackageCache::SaveIndex(std::string& error) {
         PutLE<uint32_t>(out, rec.crc);
     }
     PutLE<uint32_t>(out, Crc32(out.data(), out.size()));
-    if (!WriteFileAtomic(IndexPath(), out, error)) return false;
+    if (!WriteFileAtomically(IndexPath(), out, error)) return false;
     dirty_ = false;
     return true;
 }

@@ -405,10 +405,10 @@ bool PackageCore::SavePackageVersion(std::string& error) {
             error = "manifest " + activeManifestPath + " changed since it was loaded";
             return false;
         }
-        if (!WriteFileAtomic(destination, text, error)) return false;
+        if (!WriteFileAtomically(destination, text, error)) return false;
         activeManifestPath = destination;
     }
-    if (!WriteFileAtomic(cache->VersionPointerPath(name), activeVersionFile->ToJsonText(), error))
+    if (!WriteFileAtomically(cache->VersionPointerPath(name), activeVersionFile->ToJsonText(), error))
         return false;
     persistedVersionFile = activeVersionFile;
     return true;

@@ -279,7 +279,7 @@ std::string PackageManifest::ToJsonText() const {
 
 bool PackageManifest::Save(const std::string& path, std::string& sha256, std::string& error) const {
     const std::string text = ToJsonText();
-    if (!WriteFileAtomic(path, text, error)) return false;
+    if (!WriteFileAtomically(path, text, error)) return false;
     sha256 = Sha256Hex(text.data(), text.size());
     return true;
 }

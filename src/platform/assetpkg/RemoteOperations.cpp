@@ -176,7 +176,7 @@ bool UpdatePackageManifestOperation::Activate(const std::string& text, const Pac
     if (!manifest) return false;
     // Stored before it becomes active; the version pointer is not touched.
     const std::string path = core.cache->ManifestPath(versionFile.manifestFileName);
-    if (!FileExists(path) && !WriteFileAtomic(path, text, error)) return false;
+    if (!FileExists(path) && !WriteFileAtomically(path, text, error)) return false;
     core.manifest = std::move(manifest);
     core.activeVersionFile = versionFile;
     core.activeManifestPath = path;

@@ -1,5 +1,7 @@
 #include "platform/serial/JsonText.h"
 
+#include "platform/app/AtomicFile.h"
+
 #include <fstream>
 #include <system_error>
 
@@ -104,32 +106,10 @@ bool ReadTextFile(const std::filesystem::path& path, std::string& out, std::stri
 }
 
 bool WriteTextFile(const std::filesystem::path& path, std::string_view text, std::string& error) {
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file) {
-            error = Format("{0}: cannot create the file", temporary.generic_string());
-            return false;
-        }
-        file.write(text.data(), static_cast<std::streamsize>(text.size()));
-        file.flush();
-        if (!file) {
-            error = Format("{0}: write error", temporary.generic_string());
-            std::error_code ignored;
-            file.close();
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        error = Format("{0}: cannot replace the file: {1}", path.generic_string(), ec.message());
-        std::filesystem::remove(temporary, ec);
-        return false;
-    }
-    return true;
+    std::string reason;
+    if (WriteFileAtomically(path, text, reason)) return true;
+    error = Format("{0}: cannot save the file: {1}", path.generic_string(), reason);
+    return false;
 }
 
 }  // namespace tessary::serial

@@ -35,7 +35,9 @@ TEST_F(PlayerPrefsTest, ValuesOfEachKindRoundTripThroughTheFile) {
         ASSERT_TRUE(prefs.Save());
         EXPECT_FALSE(prefs.HasUnsavedChanges());
     }
-    EXPECT_FALSE(fs::exists(FilePath().string() + ".tmp"));
+    // No temporary file is left beside the saved one.
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
     PlayerPrefs reloaded(folder.path());
     EXPECT_EQ(reloaded.GetInt("Tessary_FRAME"), 30);
     EXPECT_EQ(reloaded.GetInt("min"), INT_MIN);

@@ -81,7 +81,7 @@ bool WriteIfChanged(const std::string& path, const std::vector<uint8_t>& bytes, 
         std::string existing;
         if (FileChecksums(path, s, crc, existing, error) && existing == sha256) return true;
     }
-    return WriteFileAtomic(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+    return WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                            error);
 }
 
@@ -238,7 +238,7 @@ bool ContentBuilder::Build(const PackConfig& config, const BuildOptions& options
     if (!manifest->Finalize(true, error)) return false;
 
     for (const auto& [name, bytes] : context.repositoryFiles) {
-        if (!WriteFileAtomic(JoinPath(versionDir, name),
+        if (!WriteFileAtomically(JoinPath(versionDir, name),
                              std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                              error)) {
             return false;
@@ -253,8 +253,8 @@ bool ContentBuilder::Build(const PackConfig& config, const BuildOptions& options
     versionFile.manifestSize = manifestText.size();
     versionFile.manifestSha256 = Sha256Hex(manifestText.data(), manifestText.size());
     report.manifestFileName = versionFile.manifestFileName;
-    if (!WriteFileAtomic(JoinPath(versionDir, versionFile.manifestFileName), manifestText, error) ||
-        !WriteFileAtomic(JoinPath(versionDir, versionFileName), versionFile.ToJsonText(), error)) {
+    if (!WriteFileAtomically(JoinPath(versionDir, versionFile.manifestFileName), manifestText, error) ||
+        !WriteFileAtomically(JoinPath(versionDir, versionFileName), versionFile.ToJsonText(), error)) {
         return false;
     }
 
@@ -274,7 +274,7 @@ bool ContentBuilder::Build(const PackConfig& config, const BuildOptions& options
                                       (*android)["res_version"].dump() + ", not the version just built (" +
                                       options.version + ")");
         }
-        if (!WriteFileAtomic(JoinPath(options.repositoryDir, "base_setting.txt"), text, error)) return false;
+        if (!WriteFileAtomically(JoinPath(options.repositoryDir, "base_setting.txt"), text, error)) return false;
     }
 
     if (!options.builtinDir.empty()) {
@@ -316,7 +316,7 @@ bool ContentBuilder::Build(const PackConfig& config, const BuildOptions& options
         if (!CopyFile(JoinPath(versionDir, versionFile.manifestFileName),
                       JoinPath(folder, versionFile.manifestFileName), error) ||
             !CopyFile(JoinPath(versionDir, versionFileName), JoinPath(folder, versionFileName), error) ||
-            !WriteFileAtomic(listPath, list.ToJsonText(), error)) {
+            !WriteFileAtomically(listPath, list.ToJsonText(), error)) {
             return false;
         }
     }

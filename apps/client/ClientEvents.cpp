@@ -20,6 +20,7 @@ const std::map<std::string, ClientEvent::Type, std::less<>> kTypes = {
     {"pointerUp", ClientEvent::Type::PointerUp},
     {"pointerMove", ClientEvent::Type::PointerMove},
     {"key", ClientEvent::Type::Key},
+    {"confirm", ClientEvent::Type::Confirm},
     {"quit", ClientEvent::Type::Quit},
 };
 

@@ -8,12 +8,13 @@
 //     {"frame": 51, "type": "pointerMove", "x": 120, "y": 200},
 //     {"frame": 52, "type": "pointerUp",   "x": 120, "y": 200},
 //     {"frame": 60, "type": "key", "key": "space", "action": "press"},     action: press|down|up
+//     {"frame": 70, "type": "confirm"},     the update window's oldest visible message box: confirm
 //     {"frame": 90, "type": "quit", "code": 0} ]
 //
 // "frame" is the number the frame will have (the first frame is 1). Application events (pause,
-// resume, focus, blur, quit) are delivered between frames, just before that frame runs; input
-// events are applied at the start of that frame. Unknown types, keys or members are errors naming
-// the entry, so a typo never silently does nothing.
+// resume, focus, blur, confirm, quit) are delivered between frames, just before that frame runs;
+// input events are applied at the start of that frame. Unknown types, keys or members are errors
+// naming the entry, so a typo never silently does nothing.
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@
 namespace tessary::client {
 
 struct ClientEvent {
-    enum class Type { Pause, Resume, Focus, Blur, PointerDown, PointerUp, PointerMove, Key, Quit };
+    enum class Type { Pause, Resume, Focus, Blur, PointerDown, PointerUp, PointerMove, Key, Confirm, Quit };
     enum class KeyAction { Press, Down, Up };
 
     long long frame = 1;

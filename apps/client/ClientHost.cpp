@@ -1,14 +1,19 @@
 #include "ClientHost.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <memory>
 
 #include "ClientEvents.h"
+#include "PatchWindowPresenter.h"
+#include "ProgressLine.h"
 #include "assets/AssetsManager.h"
 #include "boot/ApplicationConst.h"
 #include "boot/BootTypes.h"
@@ -25,9 +30,11 @@
 #include "platform/serial/SceneFile.h"
 #include "platform/serial/SerialTypes.h"
 #include "platform/settings/Settings.h"
+#include "platform/time/Clock.h"
 #include "platform/time/RealtimeRunner.h"
 #include "platform/ui/LayoutSnapshot.h"
 #include "sdk/EventTrackProxy.h"
+#include "update/UpdateTypes.h"
 
 namespace tessary::client {
 namespace fs = std::filesystem;
@@ -157,7 +164,8 @@ std::string DefaultScene() {
 
 class ClientRun {
 public:
-    explicit ClientRun(const ClientOptions& options) : options_(options) {}
+    ClientRun(const ClientOptions& options, ProgressLine& progress)
+        : options_(options), presenter_(progress) {}
 
     int Run() {
         if (!Configure()) return 2;
@@ -172,7 +180,16 @@ public:
 
         int exitCode = 0;
         {
-            World world;
+            // A fixed step simulates time: real time (the waits on unscaled time, the buttons' click
+            // debounce) advances by the step too, so a run does the same whatever the machine's speed.
+            std::shared_ptr<ManualClock> simulated;
+            if (options_.fixedDt > 0) {
+                simulated = std::make_shared<ManualClock>();
+                const SystemClock wall;
+                simulated->SetUtcNow(wall.UtcNow());
+                simulated->SetUtcOffset(wall.UtcOffset());
+            }
+            World world(simulated);
             World::Scope scope(world);
             world.AddPhaseHandler(FramePhase::Input, [](World& w) { PlatformSdk::DispatchMessages(w); });
             AppEvents appEvents = Schedule(events, world);
@@ -206,18 +223,27 @@ public:
             runner.SetFixedStep(options_.fixedDt);
             runner.Run(
                 [&](double delta) {
+                    if (simulated) simulated->Advance(delta);
                     const long long next = world.time().frameCount() + 1;
+                    bool pressed = false;
                     for (auto it = appEvents.begin(); it != appEvents.end() && it->first <= next;) {
-                        Deliver(it->second, app_);
+                        if (it->second.type == ClientEvent::Type::Confirm) {
+                            pressed = Confirm(world, next, true) || pressed;
+                        } else {
+                            Deliver(it->second, app_);
+                        }
                         it = appEvents.erase(it);
                     }
+                    if (options_.autoConfirm && !pressed) Confirm(world, next, false);
                     if (!app_.IsQuitRequested()) world.RunFrame(delta);
+                    presenter_.Update(world);
                     Analytics::Instance().Tick();
                     const bool timeUp =
                         options_.seconds >= 0 && world.time().unscaledTime() >= options_.seconds - 1e-9;
                     if (app_.IsQuitRequested() || gSignal.load() != 0 || timeUp) runner.RequestQuit();
                 },
                 options_.frames);
+            presenter_.Finish();
 
             if (const int signal = gSignal.load()) {
                 Log::InfoF("tessary-client: stopped by signal {0}", signal);
@@ -276,6 +302,17 @@ private:
         return true;
     }
 
+    // One press of the update window's oldest visible confirm button, before frame `frame` runs.
+    // `requested`: a "confirm" event, which warns when there is nothing to confirm.
+    bool Confirm(World& world, long long frame, bool requested) {
+        if (presenter_.ConfirmOldest(world)) return true;
+        if (requested) {
+            Log::WarningF("tessary-client: the confirm event of frame {0} found no message box to confirm",
+                          frame);
+        }
+        return false;
+    }
+
     void Shutdown() {
         if (!app_.Prefs().Save() && app_.Prefs().HasUnsavedChanges()) {
             Log::Error("tessary-client: the preferences could not be saved");
@@ -287,6 +324,7 @@ private:
     }
 
     const ClientOptions& options_;
+    PatchWindowPresenter presenter_;
     Application app_;
     fs::path scenePath_;
 };
@@ -294,6 +332,11 @@ private:
 }  // namespace
 
 int RunClient(const ClientOptions& options) {
+    // The progress line and the console log share the terminal: log lines are written around it.
+    const bool interactive = isatty(STDOUT_FILENO) == 1;
+    auto progress = std::make_shared<ProgressLine>(std::cout, interactive, interactive ? STDOUT_FILENO : -1);
+    Log::ClearSinks();
+    Log::AddSink(std::make_shared<ProgressLogSink>(progress));
     if (!options.logFile.empty()) {
         auto sink = std::make_shared<FileLogSink>(options.logFile);
         if (!sink->IsOpen()) {
@@ -310,14 +353,16 @@ int RunClient(const ClientOptions& options) {
     Log::SetMinimumLevel(level);
 
     RegisterBootTypes();
+    RegisterUpdateTypes();
     RegisterSerialTypes();
     std::signal(SIGINT, &OnSignal);
     std::signal(SIGTERM, &OnSignal);
-    return ClientRun(options).Run();
+    return ClientRun(options, *progress).Run();
 }
 
 int EmitLuaApiFile(const std::string& path) {
     RegisterBootTypes();
+    RegisterUpdateTypes();
     RegisterSerialTypes();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) {

@@ -3,7 +3,8 @@
 // desktop stand-in, the analytics receivers, the boot scene and the frame loop.
 //
 //   load settings ─► folders, ApplicationConst, SDK stand-in, analytics ─► load boot scene (Main
-//   wakes up) ─► frame loop: [events due] ─► RunFrame ─► analytics ─► stop? ─► save preferences
+//   wakes up) ─► frame loop: [events due, confirm presses] ─► RunFrame ─► update window on the
+//   terminal ─► analytics ─► stop? ─► save preferences
 //
 // The loop ends after the frame in which a stop was asked: --frames, --seconds (unscaled game
 // time), a "quit" event, native.Application.Quit(code), or SIGINT/SIGTERM.

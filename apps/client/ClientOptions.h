@@ -20,6 +20,7 @@ struct ClientOptions {
     std::string emitLuaApi;     // --emit-lua-api FILE
     long long snapshotAt = -1;  // --snapshot-at N: frame whose laid-out UI is written (-1: none)
     std::string snapshot;       // --snapshot FILE
+    bool autoConfirm = false;   // --auto-confirm: press the update window's confirm buttons
 };
 
 }  // namespace tessary::client

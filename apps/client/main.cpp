@@ -32,6 +32,8 @@ int main(int argc, char** argv) {
                                       "write the UI layout snapshot at frame N (after its canvas update)")
                            ->check(CLI::PositiveNumber);
     auto* snapshot = app.add_option("--snapshot", o.snapshot, "layout snapshot file for --snapshot-at");
+    app.add_flag("--auto-confirm", o.autoConfirm,
+                 "confirm the update window's oldest message box every frame (one press per frame)");
     snapshotAt->needs(snapshot);
     snapshot->needs(snapshotAt);
     CLI11_PARSE(app, argc, argv);

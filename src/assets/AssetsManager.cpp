@@ -41,6 +41,7 @@ struct ManagerStatics {
     std::shared_ptr<tessary::IAssetLogger> logger;
     Handle<tessary::Behaviour> host;
     std::string hostServer;
+    AssetsManager::OperationFactory operationFactory;
 };
 
 ManagerStatics& Statics() {
@@ -155,8 +156,17 @@ void AssetsManager::Init() {
     AssetPackageService::Initialize(Statics().logger);
 }
 
+void AssetsManager::SetOperationFactory(OperationFactory factory) {
+    Statics().operationFactory = std::move(factory);
+}
+
 std::shared_ptr<tessary::GameAsyncOperation> AssetsManager::StartOperation(int playMode) {
-    auto operation = std::make_shared<InitializePackageOperation>(DefaultPackage(), playMode, HostServer());
+    std::shared_ptr<tessary::GameAsyncOperation> operation;
+    if (const OperationFactory& factory = Statics().operationFactory) {
+        operation = factory(DefaultPackage(), AssetPackageService::DefaultBuildPipeline, playMode);
+    }
+    if (!operation)
+        operation = std::make_shared<InitializePackageOperation>(DefaultPackage(), playMode, HostServer());
     AssetPackageService::StartOperation(operation);
     return operation;
 }

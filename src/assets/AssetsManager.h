@@ -125,8 +125,14 @@ public:
     static void SetAssetLog(std::shared_ptr<tessary::IAssetLogger> logger);
     // The behaviour that hosts the asset tasks (the boot's persistent task host).
     static void SetCoroutineHost(tessary::Behaviour* host);
-    // Play modes 2 and 3: the repository address (base + "/" + resource version) the package fetches
-    // from until the update flow provides it. Empty by default.
+    // The content update StartOperation runs (the update flow's PatchOperation, installed by the client
+    // at start-up). Without one, StartOperation only initialises the default package for the play mode.
+    using OperationFactory = std::function<std::shared_ptr<tessary::GameAsyncOperation>(
+        const std::string& packageName, const std::string& buildPipelineName, int playMode)>;
+    static void SetOperationFactory(OperationFactory factory);
+
+    // Play modes 2 and 3, without an update flow: the repository address (base + "/" + resource
+    // version) the package fetches from. Empty by default.
     static void SetHostServer(std::string hostServer);
     static const std::string& HostServer();
 

@@ -1,7 +1,10 @@
 #include "assets/AssetsReflection.h"
 
+#include "assets/SoundManager.h"
 #include "platform/assetpkg/AssetObject.h"
+#include "platform/audio/AudioRegistration.h"
 #include "platform/reflect/ClassRegistry.h"
+#include "platform/scene/SceneReflection.h"
 
 namespace ResModule {
 
@@ -39,6 +42,9 @@ void RegisterAssetsTypes() {
     auto& registry = tessary::ClassRegistry::Instance();
     registry.Register<AssetObject>("AssetObject", &ReflectAssetObject);
     registry.Register<TextAsset>("TextAsset", &ReflectTextAsset);
+    // Sound sources, mixers and the "mixer" asset decoder, then the component built on them.
+    tessary::RegisterAudioClasses();
+    tessary::RegisterComponent<SoundManager>();
 }
 
 }  // namespace ResModule

@@ -1,9 +1,10 @@
 #pragma once
-// Reflection of what the asset manager hands to scripts: the loaded asset objects its callbacks and
-// held script functions receive (scene objects are described by the scene module).
+// Reflection of the assets subsystem for scripts and scene files: the loaded asset objects the asset
+// manager's callbacks and held script functions receive (scene objects are described by the scene
+// module), the audio platform's classes and the SoundManager component.
 namespace ResModule {
 
-// Registers AssetObject and TextAsset; repeating it is harmless.
+// Registers AssetObject, TextAsset, the audio classes and SoundManager; repeating it is harmless.
 void RegisterAssetsTypes();
 
 }  // namespace ResModule

@@ -34,39 +34,51 @@ void InitializePackageOperation::Fail(const std::string& error) {
     Finish(tessary::EOperationStatus::Failed, error);
 }
 
-void InitializePackageOperation::OnStart() {
+bool InitializeParametersFor(int playMode, const std::string& packageName,
+                             std::shared_ptr<tessary::IRemoteServices> remote,
+                             tessary::InitializeParameters& parameters, std::string& error) {
     using tessary::AssetPackageService;
     using tessary::EPlayMode;
-    if (playMode_ < 0 || playMode_ > 3) {
-        Fail(tessary::Format("play mode {0} is not one of 0-3", playMode_));
-        return;
+    if (playMode < 0 || playMode > 3) {
+        error = tessary::Format("play mode {0} is not one of 0-3", playMode);
+        return false;
     }
+    parameters = {};
+    parameters.playMode = static_cast<EPlayMode>(playMode);
+    if (parameters.playMode == EPlayMode::EditorSimulateMode) {
+        parameters.simulatedManifest =
+            AssetPackageService::SimulateBuild(AssetPackageService::DefaultBuildPipeline, packageName);
+        if (!parameters.simulatedManifest) {
+            error = "the source tree could not be simulated";
+            return false;
+        }
+        return true;
+    }
+    parameters.decryptionServices = std::make_shared<tessary::FileStreamDecryption>();
+    if (parameters.playMode != EPlayMode::OfflinePlayMode) {
+        parameters.buildinQueryServices = std::make_shared<tessary::GameQueryServices>();
+        parameters.remoteServices = std::move(remote);
+    }
+    return true;
+}
+
+void InitializePackageOperation::OnStart() {
+    using tessary::AssetPackageService;
     auto package = AssetPackageService::TryGetPackage(packageName_);
     if (!package) package = AssetPackageService::CreatePackage(packageName_);
     if (!package) {
         Fail("the package service could not create it (is the service started?)");
         return;
     }
-
+    if ((playMode_ == 2 || playMode_ == 3) && hostServer_.empty()) {
+        tessary::Log::Warning("AssetsManager: no repository address is set; remote requests will fail");
+    }
     tessary::InitializeParameters parameters;
-    parameters.playMode = static_cast<EPlayMode>(playMode_);
-    if (parameters.playMode == EPlayMode::EditorSimulateMode) {
-        parameters.simulatedManifest =
-            AssetPackageService::SimulateBuild(AssetPackageService::DefaultBuildPipeline, packageName_);
-        if (!parameters.simulatedManifest) {
-            Fail("the source tree could not be simulated");
-            return;
-        }
-    } else {
-        parameters.decryptionServices = std::make_shared<tessary::FileStreamDecryption>();
-        if (parameters.playMode != EPlayMode::OfflinePlayMode) {
-            if (hostServer_.empty()) {
-                tessary::Log::Warning(
-                    "AssetsManager: no repository address is set; remote requests will fail");
-            }
-            parameters.buildinQueryServices = std::make_shared<tessary::GameQueryServices>();
-            parameters.remoteServices = std::make_shared<HostRemoteServices>(hostServer_);
-        }
+    std::string error;
+    if (!InitializeParametersFor(playMode_, packageName_, std::make_shared<HostRemoteServices>(hostServer_),
+                                 parameters, error)) {
+        Fail(error);
+        return;
     }
     initialization_ = package->InitializeAsync(parameters);
     if (!initialization_) Fail("the package refused to initialise");

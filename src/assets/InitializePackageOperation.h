@@ -14,12 +14,20 @@
 #include <string>
 
 #include "platform/assetpkg/AsyncOperation.h"
+#include "platform/assetpkg/PackageTypes.h"
 
 namespace tessary {
 class InitializationOperation;
+class IRemoteServices;
 }  // namespace tessary
 
 namespace ResModule {
+
+// The initialisation parameters of a play mode (table above); `remote` is used in modes 2 and 3.
+// False with `error` for an unknown play mode or a source tree that cannot be simulated.
+bool InitializeParametersFor(int playMode, const std::string& packageName,
+                             std::shared_ptr<tessary::IRemoteServices> remote,
+                             tessary::InitializeParameters& parameters, std::string& error);
 
 class InitializePackageOperation : public tessary::GameAsyncOperation {
 public:

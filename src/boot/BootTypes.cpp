@@ -1,5 +1,6 @@
 #include "boot/BootTypes.h"
 
+#include "assets/AssetsReflection.h"
 #include "boot/ApplicationConst.h"
 #include "boot/BaseSetting.h"
 #include "boot/CoroutineMono.h"
@@ -84,6 +85,8 @@ void RegisterBootTypes() {
     RegisterSdkTypes();
     RegisterNetTypes();
     RegisterScriptTypes();
+    // The boot scene's sound channels and the asset objects scripts receive.
+    ResModule::RegisterAssetsTypes();
 }
 
 }  // namespace tessary

@@ -25,6 +25,13 @@ std::string SDKProxy::GetGameConfig() {
     return CallSdkUtil("GetGameConfig").Text();
 }
 
+std::int64_t SDKProxy::GetAvailableStorage() {
+    if (!useSDK) return 10000;
+    SdkCallResult result = PlatformSdk::CallStatic(androidUtilClassName, "GetAvailableStorage");
+    if (!result.ok) throw SdkCallError(androidUtilClassName + ".GetAvailableStorage: " + result.error);
+    return result.Integer(0);
+}
+
 void SDKProxy::ResetStatics() {
     sdkUtilClassName = "com/qmbr/SDKUtil";
     androidUtilClassName = "com/qmbr/AndroidUtil";
@@ -41,6 +48,8 @@ void SDKProxy::Reflect(ClassBuilder<SDKProxy>& c) {
         .Doc("set when the platform reports a successful initialisation");
     c.StaticMethod("InitSDK", &SDKProxy::InitSDK);
     c.StaticMethod("GetGameConfig", &SDKProxy::GetGameConfig).Doc("the game configuration JSON text");
+    c.StaticMethod("GetAvailableStorage", &SDKProxy::GetAvailableStorage)
+        .Doc("free storage as the platform reports it; 10000 without the SDK");
     c.StaticMethod("SetUseSDK", &SDKProxy::SetUseSDK).Args({"use"});
     c.StaticMethod("IsUseSDK", &SDKProxy::IsUseSDK);
 }

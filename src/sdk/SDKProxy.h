@@ -6,6 +6,7 @@
 //
 // Every call goes through PlatformSdk (platform/sdk): the phone's Java layer, the desktop stand-in
 // or a test double. A failed platform call raises SdkCallError to the caller.
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -31,6 +32,9 @@ public:
     static void InitSDK();
     // The game configuration JSON text; empty without the SDK.
     static std::string GetGameConfig();
+    // Free storage as the platform reports it (the update flow asks for more than 1999); 10000 without
+    // the SDK.
+    static std::int64_t GetAvailableStorage();
     static void SetUseSDK(bool use) { useSDK = use; }
     static bool IsUseSDK() { return useSDK; }
 

@@ -83,7 +83,8 @@ protected:
         analytics = std::make_shared<CaptureAnalytics>();
         Analytics::Instance().AddReceiver(analytics);
         Main::scriptFolder = SourcePath("tests/boot/scripts/");
-        BuiltinResources::SetFolder(SourcePath("sample/builtin"));
+        // A bare window: the boot only places it (the window's behaviour belongs to the update flow).
+        BuiltinResources::SetFolder(SourcePath("tests/boot/builtin"));
         world.AddPhaseHandler(FramePhase::Input, [](World& w) { PlatformSdk::DispatchMessages(w); });
     }
 

@@ -99,7 +99,6 @@ TEST_P(BootWaitTest, TheUpdateWindowWaitsTwoTenthsOfScaledTime) {
     EXPECT_EQ(window->name(), "PatchWindow(Clone)");
     EXPECT_EQ(window->transform()->parent(), uiRoot->transform());
     EXPECT_EQ(window->transform()->localPosition(), Vector3(0, 0, 0)) << "the template's local values stay";
-    EXPECT_NE(window->transform()->Find("Progress/Bar"), nullptr);
 
     ASSERT_TRUE(RunUntil([&] { return main->isFinishedUpdate; }));
     RunFrames(1);

@@ -31,10 +31,14 @@ std::string ReadFile(const std::filesystem::path& path) {
     return out.str();
 }
 
-// Starts the client with `args`, its output to `outputFile`; returns the child's pid.
-pid_t Spawn(const std::vector<std::string>& args, const std::filesystem::path& outputFile) {
+const std::string kPack = std::string(TESSARY_BINARY_DIR) + "/apps/pack/tessary-pack";
+
+// Starts `program` (the client unless given) with `args`, its output to `outputFile`; returns the
+// child's pid.
+pid_t Spawn(const std::vector<std::string>& args, const std::filesystem::path& outputFile,
+            const std::string& program = kClient) {
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(kClient.c_str()));
+    argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
@@ -42,9 +46,9 @@ pid_t Spawn(const std::vector<std::string>& args, const std::filesystem::path& o
     posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     pid_t pid = -1;
-    const int rc = posix_spawn(&pid, kClient.c_str(), &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(rc, 0) << "cannot start " << kClient;
+    EXPECT_EQ(rc, 0) << "cannot start " << program;
     return rc == 0 ? pid : -1;
 }
 
@@ -56,15 +60,35 @@ int Wait(pid_t pid) {
 
 class ClientEndToEndTest : public ::testing::Test {
 protected:
+    // The sample content packed once as the built-in content (version 1) the runs start from.
+    static void SetUpTestSuite() {
+        content_ = new TempFolder();
+        const std::filesystem::path log = content_->path() / "pack.txt";
+        const int rc = Wait(
+            Spawn({"--config", kSource + "/sample/pack.json", "--out", (content_->path() / "repo").string(),
+                   "--version", "1", "--builtin", (content_->path() / "builtin").string()},
+                  log, kPack));
+        ASSERT_EQ(rc, 0) << ReadFile(log);
+    }
+    static void TearDownTestSuite() {
+        delete content_;
+        content_ = nullptr;
+    }
+
     int Run(const std::vector<std::string>& args) { return Wait(Spawn(args, temp.path() / "output.txt")); }
     std::string Output() const { return ReadFile(temp.path() / "output.txt"); }
-    std::vector<std::string> Common() const {
-        return {"--data-dir", (temp.path() / "data").string(),
-                "--lua-dir",  kSource + "/sample/content/Assets/LuaAssets",
-                "--fixed-dt", "0.02"};
+    // `builtin`: another built-in content folder than the packed sample.
+    std::vector<std::string> Common(const std::string& builtin = {}) const {
+        return {"--data-dir",    (temp.path() / "data").string(),
+                "--lua-dir",     kSource + "/sample/content/Assets/LuaAssets",
+                "--builtin-dir", builtin.empty() ? (content_->path() / "builtin").string() : builtin,
+                "--fixed-dt",    "0.02"};
     }
+    static TempFolder* content_;
     TempFolder temp;
 };
+
+TempFolder* ClientEndToEndTest::content_ = nullptr;
 
 // Position of `line` in `text` after `from`, or npos.
 std::size_t After(const std::string& text, const std::string& line, std::size_t from) {
@@ -74,13 +98,13 @@ std::size_t After(const std::string& text, const std::string& line, std::size_t 
 TEST_F(ClientEndToEndTest, BootsTheSampleSceneAndForwardsInjectedEvents) {
     temp.Write("events.json",
                R"([{"frame": 1, "type": "pause"}, {"frame": 2, "type": "resume"},
-                   {"frame": 60, "type": "pause"}, {"frame": 61, "type": "resume"},
-                   {"frame": 62, "type": "blur"}, {"frame": 63, "type": "focus"},
-                   {"frame": 64, "type": "key", "key": "space"},
-                   {"frame": 65, "type": "pointerDown", "x": 10, "y": 20},
-                   {"frame": 66, "type": "pointerUp", "x": 10, "y": 20}])");
+                   {"frame": 120, "type": "pause"}, {"frame": 121, "type": "resume"},
+                   {"frame": 122, "type": "blur"}, {"frame": 123, "type": "focus"},
+                   {"frame": 124, "type": "key", "key": "space"},
+                   {"frame": 125, "type": "pointerDown", "x": 10, "y": 20},
+                   {"frame": 126, "type": "pointerUp", "x": 10, "y": 20}])");
     std::vector<std::string> args = Common();
-    for (const char* a : {"--frames", "90", "--events"}) args.emplace_back(a);
+    for (const char* a : {"--frames", "150", "--events"}) args.emplace_back(a);
     args.push_back((temp.path() / "events.json").string());
     args.emplace_back("--log-file");
     args.push_back((temp.path() / "client.log").string());
@@ -93,10 +117,10 @@ TEST_F(ClientEndToEndTest, BootsTheSampleSceneAndForwardsInjectedEvents) {
           "[info] OnInitSDKSucced", "[info] Main: TimeManager, LauguageManager and NetWorkManager attached",
           "[info] Main: update window shown", "[info] Main: require('App/Main')", "[info] Main: Main.Start()",
           "[info] Main.Start(): the game scripts are running",
-          "[info] track: enter {\"inner_version\":\"-1\"}", "[info] Main.OnApplicationPause(1)",
+          "[info] track: enter {\"inner_version\":\"1\"}", "[info] Main.OnApplicationPause(1)",
           "[info] Main.OnApplicationPause(0)", "[info] Main.OnApplicationFocus(0)",
           "[info] Main.OnApplicationFocus(1)",
-          "[info] tessary-client: ended after 90 frames (exit code 0)"}) {
+          "[info] tessary-client: ended after 150 frames (exit code 0)"}) {
         at = After(log, line, at);
         ASSERT_NE(at, std::string::npos) << "missing or out of order: " << line << "\n" << log;
     }
@@ -141,8 +165,9 @@ TEST_F(ClientEndToEndTest, BadInputGivesAClearErrorAndExitCodeTwo) {
 }
 
 TEST_F(ClientEndToEndTest, SigtermEndsTheRunAfterTheCurrentFrame) {
-    std::vector<std::string> args = {"--data-dir", (temp.path() / "data").string(), "--lua-dir",
-                                     kSource + "/sample/content/Assets/LuaAssets"};
+    std::vector<std::string> args = {"--data-dir",    (temp.path() / "data").string(),
+                                     "--lua-dir",     kSource + "/sample/content/Assets/LuaAssets",
+                                     "--builtin-dir", (content_->path() / "builtin").string()};
     const pid_t pid = Spawn(args, temp.path() / "output.txt");
     ASSERT_GT(pid, 0);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -153,6 +178,55 @@ TEST_F(ClientEndToEndTest, SigtermEndsTheRunAfterTheCurrentFrame) {
     kill(pid, SIGTERM);
     EXPECT_EQ(Wait(pid), 128 + SIGTERM) << Output();
     EXPECT_NE(Output().find("tessary-client: stopped by signal 15"), std::string::npos) << Output();
+}
+
+std::size_t Count(const std::string& text, const std::string& fragment) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1))
+        ++count;
+    return count;
+}
+
+// Without built-in content the package cannot initialise, so the update window asks for a retry, which
+// fails again: a message to confirm every time.
+TEST_F(ClientEndToEndTest, UpdateWindowOnTheConsoleAndConfirmations) {
+    const std::string noContent = (temp.path() / "empty").string();
+    std::filesystem::create_directories(noContent);
+    temp.Write("events.json", R"([{"frame": 2, "type": "confirm"}, {"frame": 40, "type": "confirm"}])");
+    std::vector<std::string> args = Common(noContent);
+    for (const char* a : {"--frames", "60"}) args.emplace_back(a);
+    args.emplace_back("--events");
+    args.push_back((temp.path() / "events.json").string());
+    ASSERT_EQ(Run(args), 0) << Output();
+    std::string output = Output();
+    const std::string message = "[message] 补丁包初始化失败 !\n";
+    const std::string confirmed = "[info] tessary-client: confirmed the message \"补丁包初始化失败 !\"\n";
+    EXPECT_NE(
+        output.find("[warning] tessary-client: the confirm event of frame 2 found no message box to confirm"),
+        std::string::npos)
+        << output;
+    // Standard output is a file here: plain progress lines, no terminal control.
+    EXPECT_NE(output.find("[....................]   0%  "), std::string::npos) << output;
+    EXPECT_EQ(output.find('\r'), std::string::npos) << output;
+    EXPECT_EQ(output.find("\x1b["), std::string::npos) << output;
+    const std::size_t first = output.find(message);
+    ASSERT_NE(first, std::string::npos) << output;
+    const std::size_t press = output.find(confirmed, first);
+    ASSERT_NE(press, std::string::npos) << output;
+    EXPECT_NE(output.find(message, press), std::string::npos) << "the retry's failure is shown again\n"
+                                                              << output;
+    EXPECT_EQ(Count(output, confirmed), 1u) << output;
+
+    // Every showing is confirmed in the next frame, so at most the last one is left open.
+    args = Common(noContent);
+    for (const char* a : {"--frames", "30", "--auto-confirm"}) args.emplace_back(a);
+    ASSERT_EQ(Run(args), 0) << Output();
+    output = Output();
+    const std::size_t shown = Count(output, message);
+    const std::size_t presses = Count(output, confirmed);
+    EXPECT_GE(presses, 2u) << output;
+    EXPECT_TRUE(shown == presses || shown == presses + 1) << shown << " shown, " << presses << " pressed\n"
+                                                          << output;
 }
 
 TEST_F(ClientEndToEndTest, VersionAndLuaApiAnnotations) {

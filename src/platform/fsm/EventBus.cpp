@@ -13,18 +13,18 @@ EventBus& EventBus::Default() {
     return *bus;
 }
 
-ListenerId EventBus::Add(std::type_index type, Callback callback) {
+MessageListenerId EventBus::Add(std::type_index type, Callback callback) {
     if (!callback) {
         Log::Error(Format("EventBus.AddListener: empty listener for {0}", ShortClassName(type.name())));
         return kInvalidListener;
     }
-    ListenerId id = nextId_++;
+    MessageListenerId id = nextId_++;
     listeners_[type].push_back(Listener{id, std::make_shared<const Callback>(std::move(callback))});
     owners_.emplace(id, type);
     return id;
 }
 
-bool EventBus::RemoveListener(ListenerId id) {
+bool EventBus::RemoveListener(MessageListenerId id) {
     auto owner = owners_.find(id);
     if (owner == owners_.end()) return false;
     auto& list = listeners_[owner->second];

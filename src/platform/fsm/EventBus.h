@@ -26,8 +26,8 @@
 
 namespace tessary {
 
-using ListenerId = std::uint64_t;
-constexpr ListenerId kInvalidListener = 0;
+using MessageListenerId = std::uint64_t;
+constexpr MessageListenerId kInvalidListener = 0;
 
 class EventBus {
 public:
@@ -42,7 +42,7 @@ public:
     // Subscribes `callback` (callable with const TMessage&) to messages of class
     // TMessage. An empty callback logs an error and returns kInvalidListener.
     template <class TMessage, class F>
-    ListenerId AddListener(F&& callback) {
+    MessageListenerId AddListener(F&& callback) {
         static_assert(std::is_base_of_v<IEventMessage, TMessage>, "messages derive from IEventMessage");
         std::function<void(const TMessage&)> typed(std::forward<F>(callback));
         if (!typed) return Add(typeid(TMessage), nullptr);
@@ -52,7 +52,7 @@ public:
     }
 
     // False when the id is not (or no longer) subscribed.
-    bool RemoveListener(ListenerId id);
+    bool RemoveListener(MessageListenerId id);
     // Removes every listener of every class.
     void RemoveAllListener();
 
@@ -66,18 +66,18 @@ public:
 private:
     using Callback = std::function<void(const IEventMessage&)>;
     struct Listener {
-        ListenerId id;
+        MessageListenerId id;
         std::shared_ptr<const Callback> callback;  // shared: a call survives the vector growing under it
         bool removed = false;
     };
 
-    ListenerId Add(std::type_index type, Callback callback);
+    MessageListenerId Add(std::type_index type, Callback callback);
     size_t Count(std::type_index type) const;
     void Compact();
 
     std::unordered_map<std::type_index, std::vector<Listener>> listeners_;
-    std::unordered_map<ListenerId, std::type_index> owners_;
-    ListenerId nextId_ = 1;
+    std::unordered_map<MessageListenerId, std::type_index> owners_;
+    MessageListenerId nextId_ = 1;
     int dispatchDepth_ = 0;
     bool needsCompact_ = false;
 };

@@ -3,7 +3,7 @@
 namespace tessary {
 
 void EventGroup::RemoveAllListener() {
-    for (ListenerId id : ids_) bus_->RemoveListener(id);
+    for (MessageListenerId id : ids_) bus_->RemoveListener(id);
     ids_.clear();
 }
 

@@ -15,8 +15,8 @@ public:
     EventGroup& operator=(const EventGroup&) = delete;
 
     template <class TMessage, class F>
-    ListenerId AddListener(F&& callback) {
-        ListenerId id = bus_->AddListener<TMessage>(std::forward<F>(callback));
+    MessageListenerId AddListener(F&& callback) {
+        MessageListenerId id = bus_->AddListener<TMessage>(std::forward<F>(callback));
         if (id != kInvalidListener) ids_.push_back(id);
         return id;
     }
@@ -26,7 +26,7 @@ public:
 
 private:
     EventBus* bus_;
-    std::vector<ListenerId> ids_;
+    std::vector<MessageListenerId> ids_;
 };
 
 }  // namespace tessary

@@ -51,6 +51,13 @@ bool CaptureLogSink::Contains(std::string_view fragment) const {
                        [&](const LogEntry& e) { return e.message.find(fragment) != std::string::npos; });
 }
 
+std::string CaptureLogSink::Text() const {
+    std::lock_guard lock(mutex_);
+    std::string text;
+    for (const LogEntry& e : entries_) text.append(e.message).append("\n");
+    return text;
+}
+
 size_t CaptureLogSink::Count(LogLevel level) const {
     std::lock_guard lock(mutex_);
     return static_cast<size_t>(

@@ -1,12 +1,12 @@
 #pragma once
 // Standard sinks: the console (stderr for errors and warnings, stdout for
 // information), a file, and an in-memory capture for tests.
-#include "platform/log/Log.h"
-
 #include <cstdio>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "platform/log/Log.h"
 
 namespace tessary {
 
@@ -42,6 +42,8 @@ public:
     bool Contains(LogLevel level, std::string_view fragment) const;
     bool Contains(std::string_view fragment) const;
     size_t Count(LogLevel level) const;
+    // Every captured line, one per line (for test failure messages).
+    std::string Text() const;
     void Clear();
 
 private:

@@ -14,6 +14,13 @@ const ClassInfo* ClassRegistry::FindClass(std::string_view name) const {
     return it == classes_.end() ? nullptr : it->second.get();
 }
 
+bool ClassRegistry::HasNestedNames(std::string_view prefix) const {
+    std::string start(prefix);
+    start += '.';
+    auto it = classes_.lower_bound(start);
+    return it != classes_.end() && std::string_view(it->first).starts_with(start);
+}
+
 const EnumInfo* ClassRegistry::FindEnum(std::string_view name) const {
     auto it = topEnums_.find(name);
     return it == topEnums_.end() ? nullptr : it->second;

@@ -54,6 +54,9 @@ public:
     }
 
     const ClassInfo* FindClass(std::string_view name) const;
+    // Whether some class is registered under "<prefix>.<name>": dotted names group classes that
+    // belong together (`native.PatchEventDefine.PatchStatesChange`).
+    bool HasNestedNames(std::string_view prefix) const;
     // Top-level enumerations only (scoped ones are found through their class).
     const EnumInfo* FindEnum(std::string_view name) const;
     // In registration order.

@@ -1,5 +1,6 @@
 #include "platform/script/LuaApi.h"
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -193,6 +194,16 @@ void EmitLuaApi(std::ostream& out) {
            "function native.IsNull(obj) end\n\n";
     for (const EnumInfo* e : registry.Enums()) {
         if (!e->scope()) WriteEnum(out, *e);
+    }
+    // Group tables of dotted class names ("native.PatchEventDefine"), each declared once before use.
+    std::set<std::string> groups;
+    for (const ClassInfo* cls : registry.Classes()) {
+        const std::string& name = cls->name();
+        for (size_t dot = name.find('.'); dot != std::string::npos; dot = name.find('.', dot + 1)) {
+            const std::string group = name.substr(0, dot);
+            if (registry.FindClass(group) || !groups.insert(group).second) continue;
+            out << "native." << group << " = {}\n\n";
+        }
     }
     for (const ClassInfo* cls : registry.Classes()) WriteClass(out, *cls);
 }

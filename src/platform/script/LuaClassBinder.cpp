@@ -336,28 +336,54 @@ int IsNullThunk(lua_State* L) {
 }
 
 // __index of `native`: builds class and enumeration tables on first use.
-int NativeIndexThunk(lua_State* L) {
+int GroupIndexThunk(lua_State* L);
+
+// Pushes what `native.<name>` is: a class table, an enumeration table, a group table for the prefix
+// of dotted class names, or nil.
+void PushNativeName(lua_State* L, std::string_view name) {
+    const ClassRegistry& registry = ClassRegistry::Instance();
+    if (const ClassInfo* cls = registry.FindClass(name)) {
+        PushClassTable(L, *cls);
+    } else if (const EnumInfo* e = registry.FindEnum(name)) {
+        PushEnumTable(L, *e);
+    } else if (registry.HasNestedNames(name)) {
+        lua_newtable(L);
+        lua_createtable(L, 0, 1);
+        lua_pushlstring(L, name.data(), name.size());
+        lua_pushcclosure(L, &GroupIndexThunk, 1);
+        lua_setfield(L, -2, "__index");
+        lua_setmetatable(L, -2);
+    } else {
+        lua_pushnil(L);
+    }
+}
+
+// __index of `native` and of its group tables: resolves the name once and caches it in the table.
+int ResolveAndCache(lua_State* L, std::string_view prefix) {
     if (lua_type(L, 2) != LUA_TSTRING) {
         lua_pushnil(L);
         return 1;
     }
     std::size_t size = 0;
-    const char* name = lua_tolstring(L, 2, &size);
-    const std::string_view key(name, size);
-    const ClassRegistry& registry = ClassRegistry::Instance();
-    if (const ClassInfo* cls = registry.FindClass(key)) {
-        PushClassTable(L, *cls);
-    } else if (const EnumInfo* e = registry.FindEnum(key)) {
-        PushEnumTable(L, *e);
-    } else {
-        lua_pushnil(L);
-        return 1;
-    }
+    const char* key = lua_tolstring(L, 2, &size);
+    std::string name(prefix);
+    if (!name.empty()) name += '.';
+    name.append(key, size);
+    PushNativeName(L, name);
+    if (lua_isnil(L, -1)) return 1;
     lua_pushvalue(L, 2);
     lua_pushvalue(L, -2);
     lua_rawset(L, 1);
     return 1;
 }
+
+int GroupIndexThunk(lua_State* L) {
+    std::size_t size = 0;
+    const char* prefix = lua_tolstring(L, lua_upvalueindex(1), &size);
+    return ResolveAndCache(L, std::string_view(prefix, size));
+}
+
+int NativeIndexThunk(lua_State* L) { return ResolveAndCache(L, {}); }
 
 void PushMembers(lua_State* L, const ClassInfo& cls) {
     LuaEnv::Impl& impl = ImplOf(L);

@@ -42,7 +42,7 @@ TEST(EventBus, DeliversToListenersOfTheExactClassInSubscriptionOrder) {
 TEST(EventBus, RemovedListenersAreNotCalled) {
     EventBus bus;
     int calls = 0;
-    ListenerId id = bus.AddListener<Tock>([&](const Tock&) { ++calls; });
+    MessageListenerId id = bus.AddListener<Tock>([&](const Tock&) { ++calls; });
     bus.AddListener<Tock>([&](const Tock&) { calls += 10; });
     EXPECT_TRUE(bus.RemoveListener(id));
     EXPECT_FALSE(bus.RemoveListener(id));
@@ -58,8 +58,8 @@ TEST(EventBus, RemovedListenersAreNotCalled) {
 TEST(EventBus, SubscriptionChangesDuringDispatch) {
     EventBus bus;
     Calls calls;
-    ListenerId third = kInvalidListener;
-    ListenerId self = kInvalidListener;
+    MessageListenerId third = kInvalidListener;
+    MessageListenerId self = kInvalidListener;
     bus.AddListener<Tick>([&](const Tick&) {
         calls.push_back("adds");
         bus.AddListener<Tick>([&](const Tick&) { calls.push_back("added"); });
@@ -113,7 +113,7 @@ TEST(EventBus, NestedSendRunsInsideTheOuterListener) {
 TEST(EventBus, ThrowingListenerPropagatesAndTheBusStaysConsistent) {
     EventBus bus;
     int later = 0;
-    ListenerId victim = kInvalidListener;
+    MessageListenerId victim = kInvalidListener;
     bus.AddListener<Tock>([&](const Tock&) {
         bus.RemoveListener(victim);
         throw std::logic_error("UserTryNothing");

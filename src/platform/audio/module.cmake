@@ -1,0 +1,1 @@
+tessary_module(platform/audio DEPS platform/scene platform/reflect platform/log platform/assetpkg platform/math platform/time LIBS nlohmann_json::nlohmann_json TEST_LIBS tessary_platform_script tessary_platform_serial)

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "ClientEvents.h"
 #include "PatchWindowPresenter.h"
@@ -153,6 +154,30 @@ void InstallAnalytics(const Settings& settings, const Application& app) {
     EventTrackProxy::tdServerUrl = settings.GetString("/analytics/serverUrl");
 }
 
+// --set /pointer=value, in order: the value is JSON when it parses as JSON, else the text itself.
+bool ApplySettingOverrides(Settings& settings, const std::vector<std::string>& sets, std::string& error) {
+    if (sets.empty()) return true;
+    nlohmann::json document = settings.document();
+    for (const std::string& set : sets) {
+        const size_t equals = set.find('=');
+        if (set.empty() || set[0] != '/' || equals == std::string::npos) {
+            error = "--set " + set + ": expected /json/pointer=value";
+            return false;
+        }
+        try {
+            const nlohmann::json::json_pointer pointer(set.substr(0, equals));
+            const std::string text = set.substr(equals + 1);
+            nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+            document[pointer] = value.is_discarded() ? nlohmann::json(text) : std::move(value);
+        } catch (const nlohmann::json::exception& e) {
+            error = "--set " + set.substr(0, equals) + ": " + e.what();
+            return false;
+        }
+    }
+    settings.Load(std::move(document), settings.sourceName());
+    return true;
+}
+
 // The sample boot scene: beside the working folder when run from the source tree, else the source
 // tree the client was built from.
 std::string DefaultScene() {
@@ -274,6 +299,10 @@ private:
             Log::Error("tessary-client: " + error);
             return false;
         }
+        if (!ApplySettingOverrides(settings, options_.sets, error)) {
+            Log::Error("tessary-client: " + error);
+            return false;
+        }
 
         const std::string product = settings.RequireString("/productName");
         if (!product.empty()) app_.SetProductName(product);
@@ -299,6 +328,7 @@ private:
         BuiltinResources::SetFolder(
             builtin.empty() ? std::string() : FolderText(Absolute(settingsPath.parent_path() / builtin)));
         if (!options_.luaDir.empty()) Main::scriptFolder = FolderText(Absolute(options_.luaDir)) + "/";
+        Main::playModeOverride = options_.playMode;
         return true;
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of tessary-client (docs/client.md).
 #include <string>
+#include <vector>
 
 namespace tessary::client {
 
@@ -21,6 +22,8 @@ struct ClientOptions {
     long long snapshotAt = -1;  // --snapshot-at N: frame whose laid-out UI is written (-1: none)
     std::string snapshot;       // --snapshot FILE
     bool autoConfirm = false;   // --auto-confirm: press the update window's confirm buttons
+    int playMode = -1;          // --play-mode N: the content update's play mode (-1: the scene's choice)
+    std::vector<std::string> sets;  // --set /pointer=value: settings overrides, in order
 };
 
 }  // namespace tessary::client

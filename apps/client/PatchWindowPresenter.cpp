@@ -17,18 +17,23 @@ void PatchWindowPresenter::Update(World& world) {
 bool PatchWindowPresenter::ConfirmOldest(World& world) {
     PatchWindow* window = Current(world);
     if (!window) return false;
-    // The box ConfirmOldestMessage presses. The press hides it and its action may show it again at
-    // once, with the same text; it is marked hidden first so that such a showing is reported too.
-    // The log line comes first, so it reads before whatever the action shows.
+    // The box ConfirmOldestMessage presses, and its text before the press changes it.
     const auto& boxes = window->MessageBoxes();
+    std::size_t pressedBox = boxes.size();
+    std::string text;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         if (boxes[i] && boxes[i]->ActiveSelf()) {
-            Log::InfoF("tessary-client: confirmed the message \"{0}\"", boxes[i]->Content());
-            shown_.Observe(i, false, {});
+            pressedBox = i;
+            text = boxes[i]->Content();
             break;
         }
     }
-    if (!window->ConfirmOldestMessage()) return false;
+    // False too while the button's click debounce refuses the press.
+    if (pressedBox == boxes.size() || !window->ConfirmOldestMessage()) return false;
+    Log::InfoF("tessary-client: confirmed the message \"{0}\"", text);
+    // The press hid the box and its action may have shown it again at once, with the same text: it is
+    // marked hidden so that such a showing is reported too.
+    shown_.Observe(pressedBox, false, {});
     if (PatchWindow* same = Current(world)) ObserveMessages(*same);
     return true;
 }

@@ -34,6 +34,11 @@ int main(int argc, char** argv) {
     auto* snapshot = app.add_option("--snapshot", o.snapshot, "layout snapshot file for --snapshot-at");
     app.add_flag("--auto-confirm", o.autoConfirm,
                  "confirm the update window's oldest message box every frame (one press per frame)");
+    app.add_option("--play-mode", o.playMode,
+                   "content update play mode: 1 offline, 2 online (default: the boot scene's choice)")
+        ->check(CLI::Range(0, 3));
+    app.add_option("--set", o.sets,
+                   "override a setting, /json/pointer=value (value as JSON, else as text); repeatable");
     snapshotAt->needs(snapshot);
     snapshot->needs(snapshotAt);
     CLI11_PARSE(app, argc, argv);

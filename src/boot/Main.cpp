@@ -121,6 +121,7 @@ bool Main::DebugDecision() const {
 }
 
 int Main::PlayMode() const {
+    if (playModeOverride >= 0) return playModeOverride;
     if (!ApplicationConst::AssetbundleMode) return 0;
     return useupdate ? 2 : 1;
 }

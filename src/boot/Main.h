@@ -63,11 +63,15 @@ public:
     // reads the scripts from it (the loader's file mode) whatever the content mode; set it before the
     // boot component is created.
     static inline std::string scriptFolder;
+    // Play mode chosen by the host (tessary-client --play-mode), -1 to follow `useupdate`; set it before
+    // the boot component is created.
+    static inline int playModeOverride = -1;
     Handle<SceneObject> patchWndGo;
     bool isFinishedUpdate = false;
     std::int64_t localResVerNum = 0;
 
-    // The play mode the update flow runs in: 2 (online) or 1 (offline) in bundle mode, else 0.
+    // The play mode the update flow runs in: the host's override, else 2 (online) or 1 (offline) in
+    // bundle mode, else 0.
     int PlayMode() const;
 
     void OnApplicationPause(bool paused) override;

@@ -206,7 +206,11 @@ void FsmDownloadPackageOver::OnEnter() {
     std::string error;
     if (!WriteFileAtomically(path, content, error)) Log::Error("download log: " + error);
 
-    if (auto package = AssetPackageService::GetPackage(Text("PackageName"))) package->SavePackageVersion();
+    // Once the new version is permanent it is the local one: the final state reports it as
+    // ApplicationConst.ResVer (and the "enter" event as inner_version).
+    auto package = AssetPackageService::GetPackage(Text("PackageName"));
+    if (package && package->SavePackageVersion())
+        SetValue("LocalPackageVersion", package->GetPackageVersion());
     _machine->ChangeState<FsmClearPackageCache>();
 }
 

@@ -122,7 +122,7 @@ TEST_F(PatchFlowTest, OnlineUpdateAsksDownloadsPersistsAndThenFindsNothingMore) 
         ASSERT_TRUE(client->window().ConfirmOldestMessage());
         ASSERT_TRUE(client->RunToEnd(operation)) << log->Text();
         EXPECT_EQ(operation->Status(), EOperationStatus::Succeed);
-        EXPECT_EQ(ApplicationConst::ResVer(), "1");  // the version the package was initialised with
+        EXPECT_EQ(ApplicationConst::ResVer(), "2");  // made permanent by the download
         EXPECT_EQ(ApplicationConst::AppVer(), "1.0.0");
         EXPECT_EQ(ScriptText(*client), kMainV2);
         EXPECT_TRUE(log->Contains("hostUrl:" + base_ + "/2")) << log->Text();

@@ -1,0 +1,212 @@
+// tessary-client updating online from tessary-serve, as processes: version 1 built in, version 2 (a
+// changed script) in the repository, faults injected by the server. Every run must end in the game with
+// version 2, and an offline run afterwards must find version 2 complete in the cache.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/app/TempFolder.h"
+
+extern char** environ;
+
+namespace tessary::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kBin = TESSARY_BINARY_DIR;
+const std::string kSource = TESSARY_SOURCE_DIR;
+constexpr const char* kVersion2Line = "App/Main of content version 2";
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+pid_t Start(const std::string& program, const std::vector<std::string>& args, const fs::path& output) {
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+int Wait(pid_t pid) {
+    int status = 0;
+    if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+size_t Count(const std::string& text, const std::string& fragment) {
+    size_t n = 0;
+    for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) ++n;
+    return n;
+}
+
+class OnlineUpdateEndToEndTest : public ::testing::Test {
+protected:
+    // Version 1 built in, version 2 in the repository (shared by the cases; the server is per case).
+    static void SetUpTestSuite() {
+        content_ = new TempFolder();
+        const fs::path v2 = content_->path() / "v2";
+        fs::create_directories(v2);
+        for (const char* part : {"content", "scenes", "pack.json"}) {
+            fs::copy(kSource + "/sample/" + part, v2 / part, fs::copy_options::recursive);
+        }
+        const fs::path main = v2 / "content/Assets/LuaAssets/App/Main.lua";
+        const std::string script = Read(main);
+        std::ofstream(main, std::ios::binary | std::ios::trunc) << "print(\"" << kVersion2Line << "\")\n"
+                                                                << script;
+        const std::string pack = kBin + "/apps/pack/tessary-pack";
+        const fs::path log = content_->path() / "pack.txt";
+        ASSERT_EQ(Wait(Start(pack,
+                             {"--config", kSource + "/sample/pack.json", "--out", Repo(), "--version", "1",
+                              "--builtin", Builtin()},
+                             log)),
+                  0)
+            << Read(log);
+        ASSERT_EQ(
+            Wait(Start(pack, {"--config", (v2 / "pack.json").string(), "--out", Repo(), "--version", "2"},
+                       log)),
+            0)
+            << Read(log);
+    }
+    static void TearDownTestSuite() {
+        delete content_;
+        content_ = nullptr;
+    }
+    static std::string Repo() { return (content_->path() / "repo").string(); }
+    static std::string Builtin() { return (content_->path() / "builtin").string(); }
+
+    void TearDown() override { StopServer(); }
+
+    // Starts tessary-serve with the faults; the setting file names its address. False when it did not start.
+    bool StartServer(const std::vector<std::string>& faults, int port = 0) {
+        std::vector<std::string> args = {"--repo", Repo(), "--port", std::to_string(port)};
+        for (const std::string& f : faults) {
+            args.push_back("--fault");
+            args.push_back(f);
+        }
+        const fs::path out = temp_.path() / "serve.txt";
+        server_ = Start(kBin + "/apps/serve/tessary-serve", args, out);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const std::string text = Read(out);
+            const size_t at = text.find("listening on 127.0.0.1:");
+            if (at != std::string::npos && text.find('\n', at) != std::string::npos) {
+                port_ = std::stoi(text.substr(at + 23));
+                base_ = "http://127.0.0.1:" + std::to_string(port_);
+                std::ofstream(Repo() + "/base_setting.txt", std::ios::binary | std::ios::trunc)
+                    << R"({"Android": {"isDebug": "false", "apk_version": "1.0.0", "res_version": "2", )"
+                    << R"("download_apk_path": "", "cdn_path": ")" << base_ << R"("}})";
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    void StopServer() {
+        if (server_ <= 0) return;
+        kill(server_, SIGTERM);
+        Wait(server_);
+        server_ = -1;
+    }
+    // A client run of `seconds` (real-time pacing) in `playMode`; returns its output.
+    std::string RunClient(int playMode, double seconds, pid_t* running = nullptr) {
+        const fs::path out = temp_.path() / ("client-" + std::to_string(runs_++) + ".txt");
+        const pid_t pid = Start(kBin + "/apps/client/tessary-client",
+                                {"--data-dir", (temp_.path() / "data").string(), "--builtin-dir", Builtin(),
+                                 "--play-mode", std::to_string(playMode), "--auto-confirm", "--seconds",
+                                 std::to_string(seconds), "--set", "/repository/development=" + base_ + "/"},
+                                out);
+        if (running) {
+            *running = pid;
+            return out.string();
+        }
+        EXPECT_EQ(Wait(pid), 0);
+        return Read(out);
+    }
+    void ExpectVersion2(const std::string& output) {
+        EXPECT_NE(output.find(kVersion2Line), std::string::npos) << output;
+        EXPECT_NE(output.find("Main.Start(): the game scripts are running"), std::string::npos) << output;
+    }
+    // An offline start afterwards uses the persisted version, complete in the cache.
+    void ExpectCompleteCache() {
+        const std::string offline = RunClient(1, 3);
+        ExpectVersion2(offline);
+        EXPECT_NE(offline.find("Init resource package version : 2"), std::string::npos) << offline;
+    }
+
+    static TempFolder* content_;
+    TempFolder temp_;
+    pid_t server_ = -1;
+    int port_ = 0;
+    int runs_ = 0;
+    std::string base_;
+};
+
+TempFolder* OnlineUpdateEndToEndTest::content_ = nullptr;
+
+TEST_F(OnlineUpdateEndToEndTest, SettingFileFailingTwiceThenServed) {
+    ASSERT_TRUE(StartServer({"fail:base_setting.txt:2"}));
+    const std::string output = RunClient(2, 8);
+    EXPECT_EQ(Count(output, "[message] 获取服务器配置失败 !"), 2u) << output;
+    EXPECT_EQ(Count(output, "[message] 有资源文件需要更新"), 1u) << output;
+    ExpectVersion2(output);
+    ExpectCompleteCache();
+}
+
+TEST_F(OnlineUpdateEndToEndTest, CutAndCorruptBundlesAreFetchedAgain) {
+    ASSERT_TRUE(StartServer({"cut:2/lua_*.bundle:100", "corrupt:2/common_*.bundle"}));
+    const std::string output = RunClient(2, 8);
+    ExpectVersion2(output);
+    ExpectCompleteCache();
+}
+
+TEST_F(OnlineUpdateEndToEndTest, ServerStoppedMidDownloadAndRestarted) {
+    // The bundles stall long enough for the server to go away under the transfer.
+    ASSERT_TRUE(StartServer({"stall:2/*.bundle:30"}));
+    const int port = port_;
+    pid_t client = -1;
+    const std::string outputFile = RunClient(2, 25, &client);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Read(outputFile).find("开始下载补丁文件！") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(server_, SIGKILL);  // gone at once, connections and all
+    Wait(server_);
+    server_ = -1;
+    while (Read(outputFile).find("[message] 资源文件下载失败 : ") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline + std::chrono::seconds(20)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(StartServer({}, port));
+    EXPECT_EQ(Wait(client), 0);
+    const std::string output = Read(outputFile);
+    EXPECT_NE(output.find("[message] 资源文件下载失败 : "), std::string::npos) << output;
+    ExpectVersion2(output);
+    ExpectCompleteCache();
+}
+
+}  // namespace
+}  // namespace tessary::test

@@ -1,9 +1,6 @@
 // tessary-client run as a process: command line, events file, loose scripts, log and exit code.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,48 +11,17 @@
 #include <thread>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "platform/app/TempFolder.h"
-
-extern char** environ;
 
 namespace tessary::test {
 namespace {
 
-const std::string kClient = std::string(TESSARY_BINARY_DIR) + "/apps/client/tessary-client";
 const std::string kSource = TESSARY_SOURCE_DIR;
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-const std::string kPack = std::string(TESSARY_BINARY_DIR) + "/apps/pack/tessary-pack";
-
-// Starts `program` (the client unless given) with `args`, its output to `outputFile`; returns the
-// child's pid.
-pid_t Spawn(const std::vector<std::string>& args, const std::filesystem::path& outputFile,
-            const std::string& program = kClient) {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(rc, 0) << "cannot start " << program;
-    return rc == 0 ? pid : -1;
-}
-
-int Wait(pid_t pid) {
-    int status = 0;
-    if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+// The client with `args`, its output to `outputFile`.
+pid_t SpawnClient(const std::vector<std::string>& args, const std::filesystem::path& outputFile) {
+    return Spawn(kClient, args, outputFile);
 }
 
 class ClientEndToEndTest : public ::testing::Test {
@@ -65,9 +31,10 @@ protected:
         content_ = new TempFolder();
         const std::filesystem::path log = content_->path() / "pack.txt";
         const int rc = Wait(
-            Spawn({"--config", kSource + "/sample/pack.json", "--out", (content_->path() / "repo").string(),
+            Spawn(kPack,
+                  {"--config", kSource + "/sample/pack.json", "--out", (content_->path() / "repo").string(),
                    "--version", "1", "--builtin", (content_->path() / "builtin").string()},
-                  log, kPack));
+                  log));
         ASSERT_EQ(rc, 0) << ReadFile(log);
     }
     static void TearDownTestSuite() {
@@ -75,7 +42,9 @@ protected:
         content_ = nullptr;
     }
 
-    int Run(const std::vector<std::string>& args) { return Wait(Spawn(args, temp.path() / "output.txt")); }
+    int Run(const std::vector<std::string>& args) {
+        return Wait(SpawnClient(args, temp.path() / "output.txt"));
+    }
     std::string Output() const { return ReadFile(temp.path() / "output.txt"); }
     // `builtin`: another built-in content folder than the packed sample.
     std::vector<std::string> Common(const std::string& builtin = {}) const {
@@ -168,7 +137,7 @@ TEST_F(ClientEndToEndTest, SigtermEndsTheRunAfterTheCurrentFrame) {
     std::vector<std::string> args = {"--data-dir",    (temp.path() / "data").string(),
                                      "--lua-dir",     kSource + "/sample/content/Assets/LuaAssets",
                                      "--builtin-dir", (content_->path() / "builtin").string()};
-    const pid_t pid = Spawn(args, temp.path() / "output.txt");
+    const pid_t pid = SpawnClient(args, temp.path() / "output.txt");
     ASSERT_GT(pid, 0);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (Output().find("Main.Start()") == std::string::npos &&

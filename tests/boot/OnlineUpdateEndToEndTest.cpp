@@ -1,11 +1,8 @@
 // tessary-client updating online from tessary-serve, as processes: version 1 built in, version 2 (a
 // changed script) in the repository, faults injected by the server. Every run must end in the game with
 // version 2, and an offline run afterwards must find version 2 complete in the cache.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
@@ -15,45 +12,16 @@
 #include <thread>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "platform/app/TempFolder.h"
-
-extern char** environ;
 
 namespace tessary::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kBin = TESSARY_BINARY_DIR;
 const std::string kSource = TESSARY_SOURCE_DIR;
 constexpr const char* kVersion2Line = "App/Main of content version 2";
-
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-pid_t Start(const std::string& program, const std::vector<std::string>& args, const fs::path& output) {
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
-}
-
-int Wait(pid_t pid) {
-    int status = 0;
-    if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 size_t Count(const std::string& text, const std::string& fragment) {
     size_t n = 0;
@@ -72,22 +40,22 @@ protected:
             fs::copy(kSource + "/sample/" + part, v2 / part, fs::copy_options::recursive);
         }
         const fs::path main = v2 / "content/Assets/LuaAssets/App/Main.lua";
-        const std::string script = Read(main);
+        const std::string script = ReadFile(main);
         std::ofstream(main, std::ios::binary | std::ios::trunc) << "print(\"" << kVersion2Line << "\")\n"
                                                                 << script;
-        const std::string pack = kBin + "/apps/pack/tessary-pack";
+        const std::string pack = kPack;
         const fs::path log = content_->path() / "pack.txt";
-        ASSERT_EQ(Wait(Start(pack,
+        ASSERT_EQ(Wait(Spawn(pack,
                              {"--config", kSource + "/sample/pack.json", "--out", Repo(), "--version", "1",
                               "--builtin", Builtin()},
                              log)),
                   0)
-            << Read(log);
+            << ReadFile(log);
         ASSERT_EQ(
-            Wait(Start(pack, {"--config", (v2 / "pack.json").string(), "--out", Repo(), "--version", "2"},
+            Wait(Spawn(pack, {"--config", (v2 / "pack.json").string(), "--out", Repo(), "--version", "2"},
                        log)),
             0)
-            << Read(log);
+            << ReadFile(log);
     }
     static void TearDownTestSuite() {
         delete content_;
@@ -106,10 +74,10 @@ protected:
             args.push_back(f);
         }
         const fs::path out = temp_.path() / "serve.txt";
-        server_ = Start(kBin + "/apps/serve/tessary-serve", args, out);
+        server_ = Spawn(kServe, args, out);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < deadline) {
-            const std::string text = Read(out);
+            const std::string text = ReadFile(out);
             const size_t at = text.find("listening on 127.0.0.1:");
             if (at != std::string::npos && text.find('\n', at) != std::string::npos) {
                 port_ = std::stoi(text.substr(at + 23));
@@ -132,7 +100,7 @@ protected:
     // A client run of `seconds` (real-time pacing) in `playMode`; returns its output.
     std::string RunClient(int playMode, double seconds, pid_t* running = nullptr) {
         const fs::path out = temp_.path() / ("client-" + std::to_string(runs_++) + ".txt");
-        const pid_t pid = Start(kBin + "/apps/client/tessary-client",
+        const pid_t pid = Spawn(kClient,
                                 {"--data-dir", (temp_.path() / "data").string(), "--builtin-dir", Builtin(),
                                  "--play-mode", std::to_string(playMode), "--auto-confirm", "--seconds",
                                  std::to_string(seconds), "--set", "/repository/development=" + base_ + "/"},
@@ -142,7 +110,7 @@ protected:
             return out.string();
         }
         EXPECT_EQ(Wait(pid), 0);
-        return Read(out);
+        return ReadFile(out);
     }
     void ExpectVersion2(const std::string& output) {
         EXPECT_NE(output.find(kVersion2Line), std::string::npos) << output;
@@ -188,7 +156,7 @@ TEST_F(OnlineUpdateEndToEndTest, ServerStoppedMidDownloadAndRestarted) {
     pid_t client = -1;
     const std::string outputFile = RunClient(2, 25, &client);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (Read(outputFile).find("开始下载补丁文件！") == std::string::npos &&
+    while (ReadFile(outputFile).find("开始下载补丁文件！") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -196,13 +164,13 @@ TEST_F(OnlineUpdateEndToEndTest, ServerStoppedMidDownloadAndRestarted) {
     kill(server_, SIGKILL);  // gone at once, connections and all
     Wait(server_);
     server_ = -1;
-    while (Read(outputFile).find("[message] 资源文件下载失败 : ") == std::string::npos &&
+    while (ReadFile(outputFile).find("[message] 资源文件下载失败 : ") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline + std::chrono::seconds(20)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ASSERT_TRUE(StartServer({}, port));
     EXPECT_EQ(Wait(client), 0);
-    const std::string output = Read(outputFile);
+    const std::string output = ReadFile(outputFile);
     EXPECT_NE(output.find("[message] 资源文件下载失败 : "), std::string::npos) << output;
     ExpectVersion2(output);
     ExpectCompleteCache();

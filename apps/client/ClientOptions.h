@@ -18,11 +18,11 @@ struct ClientOptions {
     std::string luaDir;       // --lua-dir DIR
     std::string logLevel = "info";
     std::string logFile;
-    std::string emitLuaApi;     // --emit-lua-api FILE
-    long long snapshotAt = -1;  // --snapshot-at N: frame whose laid-out UI is written (-1: none)
-    std::string snapshot;       // --snapshot FILE
-    bool autoConfirm = false;   // --auto-confirm: press the update window's confirm buttons
-    int playMode = -1;          // --play-mode N: the content update's play mode (-1: the scene's choice)
+    std::string emitLuaApi;         // --emit-lua-api FILE
+    long long snapshotAt = -1;      // --snapshot-at N: frame whose laid-out UI is written (-1: none)
+    std::string snapshot;           // --snapshot FILE
+    bool autoConfirm = false;       // --auto-confirm: press the update window's confirm buttons
+    int playMode = -1;              // --play-mode N: the content update's play mode (-1: the scene's choice)
     std::vector<std::string> sets;  // --set /pointer=value: settings overrides, in order
 };
 

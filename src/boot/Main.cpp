@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include "assets/AssetsManager.h"
-#include "script/ScriptTypes.h"
 #include "boot/ApplicationConst.h"
 #include "boot/BuiltinResources.h"
 #include "boot/CoroutineMono.h"
@@ -20,6 +19,7 @@
 #include "platform/tasks/Waits.h"
 #include "script/JsonHelper.h"
 #include "script/LuaReader.h"
+#include "script/ScriptTypes.h"
 #include "sdk/EventTrackProxy.h"
 #include "sdk/SDKProxy.h"
 

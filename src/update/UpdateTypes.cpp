@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "assets/AssetsManager.h"
+#include "platform/assetpkg/GameQueryServices.h"
+#include "platform/assetpkg/StreamingAssetsHelper.h"
 #include "platform/reflect/ClassRegistry.h"
 #include "platform/scene/SceneReflection.h"
 #include "update/AssetLog.h"
@@ -102,6 +104,16 @@ void RegisterUpdateTypes() {
     RegisterPatchEvents(classes);
     RegisterUserEvents(classes);
     classes.Register<PatchDownloadFlag>("PatchDownloadFlag");
+    classes.Register<StreamingAssetsHelper>("StreamingAssetsHelper", [](auto& c) {
+        c.Doc("which files ship inside the application (the built-in file list)");
+        c.StaticMethod("FileExists", &StreamingAssetsHelper::FileExists)
+            .Args({"packageName", "fileName", "fileCRC"});
+    });
+    classes.Register<GameQueryServices>("GameQueryServices", [](auto& c) {
+        c.Doc("the built-in query service of the online play modes");
+        c.StaticField("CompareFileCRC", &GameQueryServices::CompareFileCRC)
+            .Doc("whether a shipped file must also match the manifest's CRC-32 text");
+    });
     RegisterComponent<PatchWindow>();
     RegisterComponent<UpdateView>();
 

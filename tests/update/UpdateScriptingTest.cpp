@@ -28,12 +28,15 @@ TEST(UpdateScriptingTest, EventClassesAreGroupedUnderTheirDefinitionTable) {
         [&](const PatchEventDefine::PatchStatesChange& e) { tips.push_back(e.Tips); });
     group.AddListener<UserEventDefine::UserTryInitialize>([&](const auto&) { ++retries; });
 
-    ASSERT_TRUE(env.DoString("native.PatchEventDefine.PatchStatesChange.SendEventMessage('from a script')\n"
-                             "native.UserEventDefine.UserTryInitialize.SendEventMessage()\n"
-                             "assert(native.PatchEventDefine.NoSuchEvent == nil)\n"
-                             "assert(native.PatchEventDefine == native.PatchEventDefine)",
-                             "chunk")
-                    .ok);
+    ASSERT_TRUE(
+        env.DoString("native.PatchEventDefine.PatchStatesChange.SendEventMessage('from a script')\n"
+                     "native.UserEventDefine.UserTryInitialize.SendEventMessage()\n"
+                     "assert(native.PatchEventDefine.NoSuchEvent == nil)\n"
+                     "assert(native.PatchEventDefine == native.PatchEventDefine)\n"
+                     "assert(native.GameQueryServices.CompareFileCRC == true)\n"
+                     "assert(native.StreamingAssetsHelper.FileExists('NoPackage', 'a.bundle', '0') == false)",
+                     "chunk")
+            .ok);
     EXPECT_EQ(tips, std::vector<std::string>{"from a script"});
     EXPECT_EQ(retries, 1);
     EXPECT_FALSE(

@@ -282,7 +282,9 @@ void FileTransfer::Done(CURLcode result) {
 
 bool FileTransfer::Finalize() {
     if (fd_ >= 0) {
-        int rc = ::close(fd_);
+        // On disk before the rename: a crash must never leave a complete-looking file with lost bytes.
+        int rc = ::fdatasync(fd_);
+        rc = ::close(fd_) != 0 ? -1 : rc;
         fd_ = -1;
         if (rc != 0) {
             Fail(SystemError("cannot write", partPath_), true);

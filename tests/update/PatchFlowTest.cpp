@@ -7,10 +7,12 @@
 
 #include "UpdateFixture.h"
 #include "boot/ApplicationConst.h"
+#include "platform/analytics/Analytics.h"
 #include "platform/assetpkg/AssetObject.h"
 #include "platform/log/LogSinks.h"
 #include "platform/sdk/PlatformSdk.h"
 #include "platform/web/DevServer.h"
+#include "sdk/EventTrackProxy.h"
 #include "sdk/SDKProxy.h"
 #include "update/FsmGetRemoteConfig.h"
 #include "update/PatchEventDefine.h"
@@ -105,10 +107,22 @@ TEST_F(PatchFlowTest, OfflineModeStartsAtInitialisationAndNeverFetchesTheSetting
     EXPECT_EQ(client->window().TipsText(), "正在进入游戏...");
 }
 
+// Keeps the analytics events it receives.
+class CaptureReceiver : public AnalyticsReceiver {
+public:
+    void Receive(const std::vector<AnalyticsEvent>& batch) override {
+        events.insert(events.end(), batch.begin(), batch.end());
+    }
+    std::vector<AnalyticsEvent> events;
+};
+
 TEST_F(PatchFlowTest, OnlineUpdateAsksDownloadsPersistsAndThenFindsNothingMore) {
     PublishVersion2();
     {
         ScopedLogCapture log;
+        auto analytics = std::make_shared<CaptureReceiver>();
+        Analytics::Instance().AddReceiver(analytics);
+        EventTrackProxy::Instance()->IsEnableTrack = true;
         auto client = Client();
         auto operation = client->Start(2);
         const std::string offer = client->WaitForMessage();
@@ -129,6 +143,14 @@ TEST_F(PatchFlowTest, OnlineUpdateAsksDownloadsPersistsAndThenFindsNothingMore) 
         EXPECT_TRUE(log->Contains("CheckNeedUpdate: App(local=1000, remote=1000), Res(local=1, remote=2)"))
             << log->Text();
         EXPECT_TRUE(client->VisibleMessages().empty());
+
+        Analytics::Instance().Flush();
+        ASSERT_EQ(analytics->events.size(), 1u);
+        EXPECT_EQ(analytics->events[0].name, "update_start");
+        EXPECT_EQ(analytics->events[0].properties,
+                  nlohmann::json::parse(R"({"current_version": "1", "sever_version": "2"})"));
+        EventTrackProxy::ResetForTests();
+        Analytics::Instance().Reset();
     }
     // The download log names the fetched bundles; the local setting copy was written (no "appVer").
     size_t logs = 0;

@@ -131,6 +131,13 @@ TEST_F(ClientEndToEndTest, BadInputGivesAClearErrorAndExitCodeTwo) {
     args.push_back(kSource + "/sample/scenes/settings.json");
     EXPECT_EQ(Run(args), 2);
     EXPECT_NE(Output().find("NoSuchThing"), std::string::npos) << Output();
+
+    for (const char* set : {"productName=x", "/a/~9=1"}) {
+        args = Common();
+        for (const char* a : {"--frames", "2", "--set", set}) args.emplace_back(a);
+        EXPECT_EQ(Run(args), 2) << set;
+        EXPECT_NE(Output().find(std::string("--set ")), std::string::npos) << Output();
+    }
 }
 
 TEST_F(ClientEndToEndTest, SigtermEndsTheRunAfterTheCurrentFrame) {

@@ -335,7 +335,7 @@ private:
     // One press of the update window's oldest visible confirm button, before frame `frame` runs.
     // `requested`: a "confirm" event, which warns when there is nothing to confirm.
     bool Confirm(World& world, long long frame, bool requested) {
-        if (presenter_.ConfirmOldest(world)) return true;
+        if (presenter_.ConfirmOldest(world, !requested)) return true;
         if (requested) {
             Log::WarningF("tessary-client: the confirm event of frame {0} found no message box to confirm",
                           frame);

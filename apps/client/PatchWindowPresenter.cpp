@@ -8,14 +8,17 @@
 namespace tessary::client {
 
 void PatchWindowPresenter::Update(World& world) {
-    PatchWindow* window = Current(world);
+    const bool search = presenting_ || ++idleFrames_ >= kSearchInterval;
+    if (search) idleFrames_ = 0;
+    PatchWindow* window = Current(world, search);
     if (!window) return;
     line_.Update(window->TipsText(), window->Progress(), ProgressLine::Clock::now());
     ObserveMessages(*window);
 }
 
-bool PatchWindowPresenter::ConfirmOldest(World& world) {
-    PatchWindow* window = Current(world);
+bool PatchWindowPresenter::ConfirmOldest(World& world, bool unattended) {
+    // An unattended press waits until Update has found the window.
+    PatchWindow* window = Current(world, !unattended);
     if (!window) return false;
     // The box ConfirmOldestMessage presses, and its text before the press changes it.
     const auto& boxes = window->MessageBoxes();
@@ -45,7 +48,7 @@ void PatchWindowPresenter::Finish() {
     shown_.Reset();
 }
 
-PatchWindow* PatchWindowPresenter::Current(World& world) {
+PatchWindow* PatchWindowPresenter::Current(World& world, bool search) {
     // A hidden window, or one whose destruction is under way, counts as gone.
     const auto shown = [](PatchWindow* window) {
         return window && !window->IsPendingDestroy() && window->sceneObject() &&
@@ -56,6 +59,7 @@ PatchWindow* PatchWindowPresenter::Current(World& world) {
         if (shown(window)) return window;
         Finish();
     }
+    if (!search) return nullptr;
     PatchWindow* window = world.FindObjectOfType<PatchWindow>();
     if (!shown(window)) return nullptr;
     window_ = window;

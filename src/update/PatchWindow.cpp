@@ -1,6 +1,7 @@
 #include "update/PatchWindow.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/app/Application.h"
@@ -132,7 +133,12 @@ void PatchWindow::Awake() {
 
 void PatchWindow::OnDestroy() { _eventGroup.reset(); }
 
-std::string PatchWindow::Megabytes(double bytes) { return Format("{0:.1f}", bytes / 1048576.0); }
+std::string PatchWindow::OneDecimal(double value) {
+    // Halves round away from zero (1.25 -> "1.3"), as the game's other clients show sizes.
+    return Format("{0:.1f}", std::round(value * 10.0) / 10.0);
+}
+
+std::string PatchWindow::Megabytes(double bytes) { return OneDecimal(bytes / 1048576.0); }
 
 void PatchWindow::OnHandleEventMessage(const IEventMessage& message) {
     const auto setTips = [this](const std::string& text) {
@@ -156,8 +162,9 @@ void PatchWindow::OnHandleEventMessage(const IEventMessage& message) {
                 "MB/" + Megabytes(static_cast<double>(e->TotalDownloadSizeBytes)) + "MB");
     } else if (const auto* e = dynamic_cast<const FoundUpdateFiles*>(&message)) {
         const double megabytes = std::max(static_cast<double>(e->TotalSizeBytes) / 1048576.0, 0.1);
-        ShowMessageBox(Format("有资源文件需要更新, 总计{0}个文件,共{1:.1f}MB大小", e->TotalCount, megabytes),
-                       beginDownloadWebFiles_);
+        ShowMessageBox(
+            Format("有资源文件需要更新, 总计{0}个文件,共{1}MB大小", e->TotalCount, OneDecimal(megabytes)),
+            beginDownloadWebFiles_);
     } else if (dynamic_cast<const GetRemoteConfigFailed*>(&message)) {
         ShowMessageBox("获取服务器配置失败 !", tryGetRemoteConfig_);
     } else if (dynamic_cast<const InitializeFailed*>(&message)) {

@@ -82,7 +82,8 @@ protected:
     void OnDestroy() override;
 
 private:
-    // "0.1" style: megabytes with one decimal.
+    // One decimal ("f1"); Megabytes: bytes as megabytes (bytes / 1048576) so.
+    static std::string OneDecimal(double value);
     static std::string Megabytes(double bytes);
 
     std::unique_ptr<EventGroup> _eventGroup;

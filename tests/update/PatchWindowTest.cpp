@@ -68,6 +68,8 @@ TEST_F(PatchWindowTest, StatusLineAndBar) {
     DownloadProgressUpdate::SendEventMessage(4, 1, 3 * 1048576, 1048576 + 104858);
     EXPECT_FLOAT_EQ(window_->Progress(), 0.25f);
     EXPECT_EQ(window_->TipsText(), "正在下载资源文件,请稍后...1.1MB/3.0MB");
+    DownloadProgressUpdate::SendEventMessage(4, 2, 1310720, 262144);  // 0.25 and 1.25 MB: halves round up
+    EXPECT_EQ(window_->TipsText(), "正在下载资源文件,请稍后...0.3MB/1.3MB");
     DownloadProgressUpdate::SendEventMessage(0, 0, 0, 0);  // no files: empty bar, not a division by zero
     EXPECT_FLOAT_EQ(window_->Progress(), 0.0f);
 }

@@ -1,51 +1,22 @@
 #include "update/FsmGetRemoteConfig.h"
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "boot/ApplicationConst.h"
 #include "boot/BaseSetting.h"
 #include "platform/app/Application.h"
+#include "platform/assetpkg/FileUtil.h"
 #include "platform/log/Log.h"
 #include "platform/tasks/Waits.h"
-#include "platform/web/WebClient.h"
+#include "platform/web/WebRequest.h"
 #include "update/FsmInitializePackage.h"
 #include "update/PatchEventDefine.h"
 #include "update/UserEventDefine.h"
 
 namespace tessary {
 namespace {
-
-// One GET whose answer is polled by a task; the request is cancelled when the task goes away first.
-class TextRequest {
-public:
-    TextRequest(const std::string& url, const HttpRequestOptions& options)
-        : result_(std::make_shared<Result>()) {
-        id_ = WebClient::Default().Get(url, options, [result = result_](const HttpResponse& response) {
-            result->response = response;
-            result->done = true;
-        });
-    }
-    ~TextRequest() {
-        if (!result_->done) WebClient::Default().Cancel(id_);
-    }
-    TextRequest(const TextRequest&) = delete;
-    TextRequest& operator=(const TextRequest&) = delete;
-
-    bool IsDone() const { return result_->done; }
-    const HttpResponse& Response() const { return result_->response; }
-
-private:
-    struct Result {
-        bool done = false;
-        HttpResponse response;
-    };
-    std::shared_ptr<Result> result_;
-    std::uint64_t id_ = 0;
-};
 
 std::string ErrorText(const HttpResponse& response) {
     if (!response.error.empty()) return response.error;
@@ -61,15 +32,6 @@ std::string Origin(const std::string& address) {
     if (origin.size() == scheme + 3) return {};
     for (char& ch : origin) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     return origin;
-}
-
-bool ReadFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream content;
-    content << in.rdbuf();
-    text = content.str();
-    return !in.bad();
 }
 
 }  // namespace
@@ -103,7 +65,7 @@ Task FsmGetRemoteConfig::Run() {
     HttpRequestOptions options;
     options.timeoutSeconds = kTimeoutSeconds;
     options.maxBodyBytes = kMaxBodyBytes;
-    TextRequest request(url, options);
+    WebRequest request(url, options);
     co_await WaitFor(request);
 
     const HttpResponse& response = request.Response();
@@ -150,8 +112,9 @@ Task FsmGetRemoteConfig::Run() {
     std::error_code ec;
     if (std::filesystem::exists(localPath, ec)) {
         std::string text;
-        if (!ReadFile(localPath, text)) {
-            Log::ErrorF("{0}: cannot be read", localPath);
+        std::string error;
+        if (!ReadFileCapped(localPath, kMaxBodyBytes, text, error)) {
+            Log::Error(error);
             Fail();
             co_return;
         }

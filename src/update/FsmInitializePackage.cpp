@@ -48,6 +48,8 @@ Task FsmInitializePackage::Run() {
     if (package) {
         std::shared_ptr<RemoteServices> remote;
         if (playMode == 2 || playMode == 3) {
+            // Main and fallback address each run the host procedure (its log lines appear twice);
+            // the second run sees what the first settled, so both give the same address.
             const std::string defaultHost = GetHostServerURL();
             const std::string fallbackHost = GetHostServerURL();
             remote = std::make_shared<RemoteServices>(defaultHost, fallbackHost);

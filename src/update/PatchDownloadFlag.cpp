@@ -1,5 +1,7 @@
 #include "update/PatchDownloadFlag.h"
 
+#include <fmt/ranges.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -29,15 +31,6 @@ std::vector<std::string> Parse(const std::string& content) {
         if (!part.empty() && std::find(tags.begin(), tags.end(), part) == tags.end()) tags.push_back(part);
     }
     return tags;
-}
-
-std::string Join(const std::vector<std::string>& tags) {
-    std::string joined;
-    for (const std::string& tag : tags) {
-        if (!joined.empty()) joined += ';';
-        joined += tag;
-    }
-    return joined;
 }
 
 void Write(const std::string& content) {
@@ -78,7 +71,7 @@ void PatchDownloadFlag::SetDownloadCompleted(const std::string& text) {
     }
     std::vector<std::string> tags = Parse(content);
     if (std::find(tags.begin(), tags.end(), text) == tags.end()) tags.push_back(text);
-    Write(Join(tags));
+    Write(fmt::format("{}", fmt::join(tags, ";")));
 }
 
 void PatchDownloadFlag::SetDownloadCompleted(const std::vector<std::string>& texts) {
@@ -87,7 +80,7 @@ void PatchDownloadFlag::SetDownloadCompleted(const std::vector<std::string>& tex
         if (!text.empty()) kept.push_back(text);
     }
     if (kept.empty()) return;
-    SetDownloadCompleted(Join(kept));
+    SetDownloadCompleted(fmt::format("{}", fmt::join(kept, ";")));
 }
 
 bool PatchDownloadFlag::HasFlagContent(const std::string& text) {

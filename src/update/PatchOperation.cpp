@@ -1,6 +1,7 @@
 #include "update/PatchOperation.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "platform/log/Log.h"
 #include "update/FsmGetRemoteConfig.h"
@@ -65,31 +66,29 @@ void PatchOperation::OnUpdate() {
 void PatchOperation::OfferRetry(const std::type_info& userEvent) { offered_ = std::type_index(userEvent); }
 
 void PatchOperation::OnHandleEventMessage(const IEventMessage& message) {
-    const std::type_index type(typeid(message));
-    const auto accept = [&]() {
-        if (offered_ == type) {
-            offered_.reset();
-            return true;
-        }
-        Log::WarningF("update flow: {0} ignored (the flow is in {1} and did not offer it)",
-                      MessageName(message), _machine->CurrentNode());
-        return false;
+    // Each user event and the state it sends the machine to.
+    using Change = bool (StateMachine::*)();
+    static const std::pair<std::type_index, Change> kNextState[] = {
+        {typeid(UserTryGetRemoteConfig), &StateMachine::ChangeState<FsmGetRemoteConfig>},
+        {typeid(UserTryInitialize), &StateMachine::ChangeState<FsmInitializePackage>},
+        {typeid(UserTryUpdatePackageVersion), &StateMachine::ChangeState<FsmUpdatePackageVersion>},
+        {typeid(UserTryUpdatePatchManifest), &StateMachine::ChangeState<FsmUpdatePackageManifest>},
+        {typeid(UserTryDownloadWebFiles), &StateMachine::ChangeState<FsmCreatePackageDownloader>},
+        {typeid(UserBeginDownloadWebFiles), &StateMachine::ChangeState<FsmDownloadPackageFiles>},
     };
-    if (type == typeid(UserTryGetRemoteConfig)) {
-        if (accept()) _machine->ChangeState<FsmGetRemoteConfig>();
-    } else if (type == typeid(UserTryInitialize)) {
-        if (accept()) _machine->ChangeState<FsmInitializePackage>();
-    } else if (type == typeid(UserTryUpdatePackageVersion)) {
-        if (accept()) _machine->ChangeState<FsmUpdatePackageVersion>();
-    } else if (type == typeid(UserTryUpdatePatchManifest)) {
-        if (accept()) _machine->ChangeState<FsmUpdatePackageManifest>();
-    } else if (type == typeid(UserTryDownloadWebFiles)) {
-        if (accept()) _machine->ChangeState<FsmCreatePackageDownloader>();
-    } else if (type == typeid(UserBeginDownloadWebFiles)) {
-        if (accept()) _machine->ChangeState<FsmDownloadPackageFiles>();
-    } else {
-        throw std::logic_error(Format("{0}", MessageName(message)));
+    const std::type_index type(typeid(message));
+    for (const auto& [event, change] : kNextState) {
+        if (event != type) continue;
+        if (offered_ != type) {
+            Log::WarningF("update flow: {0} ignored (the flow is in {1} and did not offer it)",
+                          MessageName(message), _machine->CurrentNode());
+            return;
+        }
+        offered_.reset();
+        (_machine.get()->*change)();
+        return;
     }
+    throw std::logic_error(Format("{0}", MessageName(message)));
 }
 
 }  // namespace tessary

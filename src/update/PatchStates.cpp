@@ -1,5 +1,7 @@
 #include "update/PatchStates.h"
 
+#include <fmt/ranges.h>
+
 #include <chrono>
 
 #include "assets/AssetsManager.h"
@@ -26,15 +28,6 @@ namespace {
 
 // The wait before each network step, on real time so that a paused game still updates.
 constexpr double kStepWait = 0.5;
-
-std::string Join(const std::vector<std::string>& parts, const char* separator) {
-    std::string joined;
-    for (const std::string& part : parts) {
-        if (!joined.empty()) joined += separator;
-        joined += part;
-    }
-    return joined;
-}
 
 }  // namespace
 
@@ -92,7 +85,7 @@ void FsmCreatePackageDownloader::OnEnter() {
 Task FsmCreatePackageDownloader::Run() {
     co_await RealSeconds{kStepWait};
     const std::vector<std::string> tags = PatchDownloadFlag::GetFlagContents();
-    Log::Info("检测标签 " + Join(tags, ";") + " 创建下载器！");
+    Log::Info(fmt::format("检测标签 {} 创建下载器！", fmt::join(tags, ";")));
     auto package = AssetPackageService::GetPackage(Text("PackageName"));
     auto downloader =
         package ? package->CreateResourceDownloader(tags, kMaxDownloading, kFailedTryAgain, kTimeoutSeconds)

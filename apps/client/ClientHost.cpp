@@ -13,6 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include "ClientEvents.h"
+#include "OptionChecks.h"
+#include "SettingOverrides.h"
 #include "PatchWindowPresenter.h"
 #include "ProgressLine.h"
 #include "assets/AssetsManager.h"
@@ -21,11 +23,15 @@
 #include "boot/BuiltinResources.h"
 #include "boot/Main.h"
 #include "platform/analytics/Analytics.h"
+#include "platform/assetpkg/AssetPackageService.h"
+#include "platform/assetpkg/BuildinFileManifest.h"
+#include "platform/assetpkg/pack/PackConfig.h"
 #include "platform/app/Application.h"
 #include "platform/log/Log.h"
 #include "platform/log/LogSinks.h"
 #include "platform/scene/World.h"
 #include "platform/script/LuaApi.h"
+#include "platform/script/LuaEnv.h"
 #include "platform/sdk/DesktopSdkStandIn.h"
 #include "platform/sdk/PlatformSdk.h"
 #include "platform/serial/SceneFile.h"
@@ -154,30 +160,6 @@ void InstallAnalytics(const Settings& settings, const Application& app) {
     EventTrackProxy::tdServerUrl = settings.GetString("/analytics/serverUrl");
 }
 
-// --set /pointer=value, in order: the value is JSON when it parses as JSON, else the text itself.
-bool ApplySettingOverrides(Settings& settings, const std::vector<std::string>& sets, std::string& error) {
-    if (sets.empty()) return true;
-    nlohmann::json document = settings.document();
-    for (const std::string& set : sets) {
-        const size_t equals = set.find('=');
-        if (set.empty() || set[0] != '/' || equals == std::string::npos) {
-            error = "--set " + set + ": expected /json/pointer=value";
-            return false;
-        }
-        try {
-            const nlohmann::json::json_pointer pointer(set.substr(0, equals));
-            const std::string text = set.substr(equals + 1);
-            nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-            document[pointer] = value.is_discarded() ? nlohmann::json(text) : std::move(value);
-        } catch (const nlohmann::json::exception& e) {
-            error = "--set " + set.substr(0, equals) + ": " + e.what();
-            return false;
-        }
-    }
-    settings.Load(std::move(document), settings.sourceName());
-    return true;
-}
-
 // The sample boot scene: beside the working folder when run from the source tree, else the source
 // tree the client was built from.
 std::string DefaultScene() {
@@ -193,13 +175,13 @@ public:
         : options_(options), presenter_(progress) {}
 
     int Run() {
-        if (!Configure()) return 2;
+        if (!Configure()) return kExitBadInput;
         std::vector<ClientEvent> events;
         if (!options_.events.empty()) {
             std::string error;
             if (!LoadClientEvents(options_.events, events, error)) {
                 Log::Error("tessary-client: " + error);
-                return 2;
+                return kExitBadInput;
             }
         }
 
@@ -218,12 +200,14 @@ public:
             World::Scope scope(world);
             world.AddPhaseHandler(FramePhase::Input, [](World& w) { PlatformSdk::DispatchMessages(w); });
             AppEvents appEvents = Schedule(events, world);
+            bool snapshotTaken = false;
             if (options_.snapshotAt > 0) {
                 // Before the cameras render, after this frame's canvas update has laid the UI out.
                 world.AddPhaseHandler(
                     FramePhase::Render,
-                    [this](World& w) {
+                    [this, &snapshotTaken](World& w) {
                         if (w.time().frameCount() != options_.snapshotAt) return;
+                        snapshotTaken = true;
                         std::string error;
                         if (WriteLayoutSnapshot(w, options_.snapshot, error)) {
                             Log::InfoF("tessary-client: wrote the layout snapshot of frame {0} to {1}",
@@ -238,10 +222,13 @@ public:
             const SceneLoadResult scene = LoadScene(world, scenePath_);
             if (!scene) {
                 Log::Error("tessary-client: " + scene.error);
-                return 2;
+                return kExitBadInput;
             }
             Log::InfoF("tessary-client: loaded scene {0} ({1} roots)", scenePath_.string(),
                        scene.roots.size());
+            const Handle<Main> boot(world.FindObjectOfType<Main>());
+            CheckContent(boot.TryGet());
+            bool stoppedByScript = false;
 
             RealtimeRunner runner(world.clock());
             runner.SetTargetFrameRate(app_.targetFrameRate());
@@ -253,18 +240,28 @@ public:
                     bool pressed = false;
                     for (auto it = appEvents.begin(); it != appEvents.end() && it->first <= next;) {
                         if (it->second.type == ClientEvent::Type::Confirm) {
-                            pressed = Confirm(world, next, true) || pressed;
+                            pressed = Confirm(next, true) || pressed;
                         } else {
                             Deliver(it->second, app_);
                         }
                         it = appEvents.erase(it);
                     }
-                    if (options_.autoConfirm && !pressed) Confirm(world, next, false);
+                    if (options_.autoConfirm && !pressed) Confirm(next, false);
                     if (!app_.IsQuitRequested()) world.RunFrame(delta);
-                    presenter_.Update(world);
+                    presenter_.Update();
                     Analytics::Instance().Tick();
                     const bool timeUp =
                         options_.seconds >= 0 && world.time().unscaledTime() >= options_.seconds - 1e-9;
+                    if (options_.exitOnScriptError && Main::env && Main::env->ScriptErrorCount() > 0) {
+                        Log::Error("tessary-client: a script error ends the run (--exit-on-script-error)");
+                        stoppedByScript = true;
+                        runner.RequestQuit();
+                    }
+                    const Main* main = boot.TryGet();
+                    if (options_.untilEntered && main && main->IsGameEntered() && !app_.IsQuitRequested()) {
+                        Log::Info("tessary-client: the game was entered (--until-entered)");
+                        runner.RequestQuit();
+                    }
                     if (app_.IsQuitRequested() || gSignal.load() != 0 || timeUp) runner.RequestQuit();
                 },
                 options_.frames);
@@ -273,8 +270,14 @@ public:
             if (const int signal = gSignal.load()) {
                 Log::InfoF("tessary-client: stopped by signal {0}", signal);
                 exitCode = 128 + signal;
+            } else if (stoppedByScript) {
+                exitCode = kExitScriptError;
             } else {
                 exitCode = app_.ExitCode();
+            }
+            if (options_.snapshotAt > 0 && !snapshotTaken) {
+                Log::WarningF("tessary-client: the run ended before frame {0}: no layout snapshot was written",
+                              options_.snapshotAt);
             }
             Log::InfoF("tessary-client: ended after {0} frames (exit code {1})", world.time().frameCount(),
                        exitCode);
@@ -290,6 +293,11 @@ public:
 private:
     bool Configure() {
         scenePath_ = Absolute(options_.scene.empty() ? DefaultScene() : options_.scene);
+        std::error_code ec;
+        if (!fs::is_regular_file(scenePath_, ec)) {
+            Log::ErrorF("tessary-client: no scene file {0}", scenePath_.string());
+            return false;
+        }
         const fs::path settingsPath =
             Absolute(options_.settings.empty() ? scenePath_.parent_path() / "settings.json"
                                                : fs::path(options_.settings));
@@ -329,13 +337,54 @@ private:
             builtin.empty() ? std::string() : FolderText(Absolute(settingsPath.parent_path() / builtin)));
         if (!options_.luaDir.empty()) Main::scriptFolder = FolderText(Absolute(options_.luaDir)) + "/";
         Main::playModeOverride = options_.playMode;
+        return ReadPackConfig(settings, settingsPath);
+    }
+
+    // Play mode 0 reads the content source tree that /content/packConfig describes (its bundle rules
+    // and source folder).
+    bool ReadPackConfig(const Settings& settings, const fs::path& settingsPath) {
+        const std::string packConfig = settings.GetString("/content/packConfig");
+        if (packConfig.empty()) return true;
+        const fs::path configPath = Absolute(settingsPath.parent_path() / packConfig);
+        PackConfig config;
+        std::string error;
+        if (!PackConfig::Load(configPath.string(), config, error)) {
+            Log::ErrorF("tessary-client: /content/packConfig: {0}", error);
+            return false;
+        }
+        AssetServiceSettings folders = AssetPackageService::Settings();
+        folders.simulationPackConfig = configPath.string();
+        folders.simulationSourceRoot = sourceRoot_ = FolderText(Absolute(config.sourceRoot));
+        AssetPackageService::SetSettings(folders);
         return true;
+    }
+
+    // An offline start needs packed built-in content. Script development (--lua-dir) without it runs
+    // over the content source tree (play mode 0); any other start is told what to pass.
+    void CheckContent(const Main* boot) {
+        if (!boot || boot->PlayMode() != 1) return;
+        const std::string builtin = app_.streamingAssetsPath();
+        std::error_code ec;
+        if (fs::is_regular_file(fs::path(builtin) / (std::string(BuildinFileManifest::kResourceName) + ".asset"),
+                                ec))
+            return;
+        if (!options_.luaDir.empty() && options_.builtinDir.empty() && options_.playMode < 0 &&
+            !sourceRoot_.empty()) {
+            Main::playModeOverride = 0;
+            Log::InfoF("tessary-client: no packed content in {0}: the scripts run over the content source "
+                       "tree {1} (play mode 0)",
+                       builtin, sourceRoot_);
+            return;
+        }
+        Log::WarningF("tessary-client: no packed content in {0}: pass --builtin-dir with a folder made by "
+                      "tessary-pack --builtin, or --play-mode 0 to read the content source tree",
+                      builtin);
     }
 
     // One press of the update window's oldest visible confirm button, before frame `frame` runs.
     // `requested`: a "confirm" event, which warns when there is nothing to confirm.
-    bool Confirm(World& world, long long frame, bool requested) {
-        if (presenter_.ConfirmOldest(world, !requested)) return true;
+    bool Confirm(long long frame, bool requested) {
+        if (presenter_.ConfirmOldest()) return true;
         if (requested) {
             Log::WarningF("tessary-client: the confirm event of frame {0} found no message box to confirm",
                           frame);
@@ -357,6 +406,7 @@ private:
     PatchWindowPresenter presenter_;
     Application app_;
     fs::path scenePath_;
+    std::string sourceRoot_;  // the content source tree of play mode 0, when the settings name one
 };
 
 }  // namespace
@@ -371,14 +421,14 @@ int RunClient(const ClientOptions& options) {
         auto sink = std::make_shared<FileLogSink>(options.logFile);
         if (!sink->IsOpen()) {
             Log::Error("tessary-client: cannot open the log file " + options.logFile);
-            return 2;
+            return kExitBadInput;
         }
         Log::AddSink(sink);
     }
     LogLevel level = LogLevel::Info;
     if (!ParseLogLevel(options.logLevel, level)) {
         Log::Error("tessary-client: --log-level must be error, warning or info");
-        return 2;
+        return kExitBadInput;
     }
     Log::SetMinimumLevel(level);
 
@@ -397,13 +447,13 @@ int EmitLuaApiFile(const std::string& path) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) {
         Log::Error("tessary-client: cannot write " + path);
-        return 2;
+        return kExitBadInput;
     }
     EmitLuaApi(out);
     out.close();
     if (!out) {
         Log::Error("tessary-client: writing " + path + " failed");
-        return 2;
+        return kExitBadInput;
     }
     Log::Info("tessary-client: wrote the Lua API annotations to " + path);
     return 0;

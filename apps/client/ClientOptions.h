@@ -24,6 +24,8 @@ struct ClientOptions {
     bool autoConfirm = false;       // --auto-confirm: press the update window's confirm buttons
     int playMode = -1;              // --play-mode N: the content update's play mode (-1: the scene's choice)
     std::vector<std::string> sets;  // --set /pointer=value: settings overrides, in order
+    bool exitOnScriptError = false; // --exit-on-script-error: a script error ends the run (exit code 3)
+    bool untilEntered = false;      // --until-entered: end once the game scripts have started
 };
 
 }  // namespace tessary::client

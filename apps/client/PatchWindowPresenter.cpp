@@ -2,23 +2,43 @@
 
 #include "platform/log/Log.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/scene/World.h"
 #include "update/PatchWindow.h"
 
 namespace tessary::client {
+namespace {
 
-void PatchWindowPresenter::Update(World& world) {
-    const bool search = presenting_ || ++idleFrames_ >= kSearchInterval;
-    if (search) idleFrames_ = 0;
-    PatchWindow* window = Current(world, search);
+// A hidden window, or one whose destruction is under way, counts as gone.
+bool Shown(const PatchWindow* window) {
+    return window && !window->IsPendingDestroy() && window->sceneObject() &&
+           !window->sceneObject()->IsPendingDestroy() && window->sceneObject()->activeInHierarchy();
+}
+
+}  // namespace
+
+PatchWindowPresenter::PatchWindowPresenter(ProgressLine& line) : line_(line) {
+    PatchWindow::SetStatusListener([this](PatchWindow& window) { OnStatus(window); });
+}
+
+PatchWindowPresenter::~PatchWindowPresenter() { PatchWindow::SetStatusListener({}); }
+
+void PatchWindowPresenter::OnStatus(PatchWindow& window) {
+    if (window_.TryGet() != &window) {
+        if (presenting_) Finish();
+        window_ = &window;
+        presenting_ = true;
+    }
+    line_.Update(window.TipsText(), window.Progress(), ProgressLine::Clock::now());
+}
+
+void PatchWindowPresenter::Update() {
+    PatchWindow* window = Current();
     if (!window) return;
     line_.Update(window->TipsText(), window->Progress(), ProgressLine::Clock::now());
     ObserveMessages(*window);
 }
 
-bool PatchWindowPresenter::ConfirmOldest(World& world, bool unattended) {
-    // An unattended press waits until Update has found the window.
-    PatchWindow* window = Current(world, !unattended);
+bool PatchWindowPresenter::ConfirmOldest() {
+    PatchWindow* window = Current();
     if (!window) return false;
     // The box ConfirmOldestMessage presses, and its text before the press changes it.
     const auto& boxes = window->MessageBoxes();
@@ -37,7 +57,7 @@ bool PatchWindowPresenter::ConfirmOldest(World& world, bool unattended) {
     // The press hid the box and its action may have shown it again at once, with the same text: it is
     // marked hidden so that such a showing is reported too.
     shown_.Observe(pressedBox, false, {});
-    if (PatchWindow* same = Current(world)) ObserveMessages(*same);
+    if (PatchWindow* same = Current()) ObserveMessages(*same);
     return true;
 }
 
@@ -48,23 +68,12 @@ void PatchWindowPresenter::Finish() {
     shown_.Reset();
 }
 
-PatchWindow* PatchWindowPresenter::Current(World& world, bool search) {
-    // A hidden window, or one whose destruction is under way, counts as gone.
-    const auto shown = [](PatchWindow* window) {
-        return window && !window->IsPendingDestroy() && window->sceneObject() &&
-               !window->sceneObject()->IsPendingDestroy() && window->sceneObject()->activeInHierarchy();
-    };
-    if (presenting_) {
-        PatchWindow* window = window_.TryGet();
-        if (shown(window)) return window;
-        Finish();
-    }
-    if (!search) return nullptr;
-    PatchWindow* window = world.FindObjectOfType<PatchWindow>();
-    if (!shown(window)) return nullptr;
-    window_ = window;
-    presenting_ = true;
-    return window;
+PatchWindow* PatchWindowPresenter::Current() {
+    if (!presenting_) return nullptr;
+    PatchWindow* window = window_.TryGet();
+    if (Shown(window)) return window;
+    Finish();
+    return nullptr;
 }
 
 void PatchWindowPresenter::ObserveMessages(const PatchWindow& window) {

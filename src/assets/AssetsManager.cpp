@@ -60,6 +60,11 @@ tessary::Behaviour* TaskHost() {
     return statics.host.TryGet();
 }
 
+Task StartAfterThisFrame(std::shared_ptr<tessary::GameAsyncOperation> operation) {
+    co_await tessary::EndOfFrame{};
+    AssetPackageService::StartOperation(std::move(operation));
+}
+
 // The scene object an instantiation hook produced, whatever handle form it uses.
 Handle<SceneObject> ToSceneObject(const std::any& result) {
     if (const auto* handle = std::any_cast<Handle<SceneObject>>(&result)) return *handle;
@@ -167,7 +172,13 @@ std::shared_ptr<tessary::GameAsyncOperation> AssetsManager::StartOperation(int p
     }
     if (!operation)
         operation = std::make_shared<InitializePackageOperation>(DefaultPackage(), playMode, HostServer());
-    AssetPackageService::StartOperation(operation);
+    // The flow starts after the end of this frame, so the first state of whatever presents it (the
+    // update window's opening status) is shown for a frame first.
+    if (tessary::Behaviour* host = TaskHost()) {
+        host->StartCoroutine(StartAfterThisFrame(operation));
+    } else {
+        AssetPackageService::StartOperation(operation);
+    }
     return operation;
 }
 
@@ -198,7 +209,8 @@ void AssetsManager::StartTask(Task task) {
 std::shared_ptr<tessary::TextAsset> AssetsManager::LoadLuaAsset(const std::string& folder,
                                                                 const std::string& assetName) {
     auto package = Package();
-    if (!package) return nullptr;
+    // A module that ships only in the encrypted repository has no text asset: not an error.
+    if (!package || !package->CheckLocationValid(FormAddress(folder, assetName))) return nullptr;
     auto handle = package->LoadAssetSync(FormAddress(folder, assetName), "text");
     auto text = handle ? handle->GetAssetObject<tessary::TextAsset>() : nullptr;
     if (handle) handle->Release();

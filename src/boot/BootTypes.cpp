@@ -1,5 +1,7 @@
 #include "boot/BootTypes.h"
 
+#include <stdexcept>
+
 #include "assets/AssetsReflection.h"
 #include "boot/ApplicationConst.h"
 #include "boot/BaseSetting.h"
@@ -9,6 +11,7 @@
 #include "boot/TimeManager.h"
 #include "net/NetTypes.h"
 #include "platform/app/Application.h"
+#include "platform/log/Log.h"
 #include "platform/reflect/ClassRegistry.h"
 #include "platform/scene/SceneReflection.h"
 #include "platform/scene/TagLayerRegistry.h"
@@ -23,9 +26,15 @@ namespace {
 void ReflectApplication(ClassBuilder<Application>& c) {
     c.Doc("The application service: folders, product facts, frame rate and quitting.");
     c.StaticMethod(
-         "Quit", +[](int exitCode) { Application::Current().Quit(exitCode); })
+         "Quit",
+         +[](int exitCode) {
+             // A process exit code is one byte: 300 would end the run with 44.
+             if (exitCode < 0 || exitCode > 255)
+                 throw std::out_of_range(Format("Application.Quit: exit code {0} is outside 0..255", exitCode));
+             Application::Current().Quit(exitCode);
+         })
         .Args({"exitCode"})
-        .Doc("ends the run after the current frame with this exit code");
+        .Doc("ends the run after the current frame with this exit code (0..255)");
     c.StaticMethod(
         "Quit", +[]() { Application::Current().Quit(0); });
     c.StaticMethod(

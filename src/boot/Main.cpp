@@ -176,6 +176,7 @@ Task Main::Initialize() {
     localResVerNum = LocalResourceNumber(ApplicationConst::ResVer());
     const nlohmann::json properties = {{"inner_version", std::to_string(localResVerNum)}};
     EventTrackProxy::Instance()->Track("enter", JsonHelper::ToJson(properties));
+    entered_ = true;
 }
 
 void Main::Update() {

@@ -73,6 +73,8 @@ public:
     // The play mode the update flow runs in: the host's override, else 2 (online) or 1 (offline) in
     // bundle mode, else 0.
     int PlayMode() const;
+    // True once "require('App/Main')" and "Main.Start()" ran without error and "enter" was sent.
+    bool IsGameEntered() const { return entered_; }
 
     void OnApplicationPause(bool paused) override;
     void OnApplicationFocus(bool hasFocus) override;
@@ -92,6 +94,7 @@ private:
     Task Initialize();
 
     Application* listeningTo_ = nullptr;
+    bool entered_ = false;
 };
 
 }  // namespace tessary

@@ -70,7 +70,7 @@ Task FsmGetRemoteConfig::Run() {
 
     const HttpResponse& response = request.Response();
     if (!response.Ok()) {
-        Log::Error(ErrorText(response));
+        Log::ErrorF("{0}: {1}", url, ErrorText(response));
         Fail();
         co_return;
     }

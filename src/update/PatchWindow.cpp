@@ -107,7 +107,7 @@ void PatchWindow::Awake() {
     } else {
         Log::ErrorF("PatchWindow: no \"messgebox\" below {0}", root.name());
     }
-    if (Text* tips = _tips.TryGet()) tips->SetText(kInitialTips);
+    SetTips(kInitialTips);
 
     tryGetRemoteConfig_ = [] { UserTryGetRemoteConfig::SendEventMessage(); };
     tryInitialize_ = [] { UserTryInitialize::SendEventMessage(); };
@@ -141,9 +141,7 @@ std::string PatchWindow::OneDecimal(double value) {
 std::string PatchWindow::Megabytes(double bytes) { return OneDecimal(bytes / 1048576.0); }
 
 void PatchWindow::OnHandleEventMessage(const IEventMessage& message) {
-    const auto setTips = [this](const std::string& text) {
-        if (Text* tips = _tips.TryGet()) tips->SetText(text);
-    };
+    const auto setTips = [this](const std::string& text) { SetTips(text); };
     const auto setFill = [this](float fill) {
         if (Image* slider = _slider.TryGet()) slider->SetFillAmount(fill);
     };
@@ -212,6 +210,22 @@ void PatchWindow::ShowMessageBox(const std::string& content, std::function<void(
         _msgBoxList.push_back(box);
     }
     box->Show(content, std::move(action));
+}
+
+namespace {
+PatchWindow::StatusListener& StatusListenerSlot() {
+    static PatchWindow::StatusListener listener;
+    return listener;
+}
+}  // namespace
+
+void PatchWindow::SetStatusListener(StatusListener listener) { StatusListenerSlot() = std::move(listener); }
+
+void PatchWindow::SetTips(const std::string& text) {
+    Text* tips = _tips.TryGet();
+    if (!tips) return;
+    tips->SetText(text);
+    if (const StatusListener& listener = StatusListenerSlot()) listener(*this);
 }
 
 std::string PatchWindow::TipsText() const {

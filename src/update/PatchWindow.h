@@ -61,6 +61,11 @@ public:
     };
 
     // ---- for hosts that present the window elsewhere (the headless client's terminal line)
+    // Told of every new status line as it is set (the opening one included), so that a host that
+    // looks only once per frame still sees a status that lasted less than a frame. One listener per
+    // process; an empty function removes it.
+    using StatusListener = std::function<void(PatchWindow& window)>;
+    static void SetStatusListener(StatusListener listener);
     std::string TipsText() const;
     float Progress() const;
     // The boxes created so far, in creation order (hidden ones included).
@@ -85,6 +90,8 @@ private:
     // One decimal ("f1"); Megabytes: bytes as megabytes (bytes / 1048576) so.
     static std::string OneDecimal(double value);
     static std::string Megabytes(double bytes);
+
+    void SetTips(const std::string& text);
 
     std::unique_ptr<EventGroup> _eventGroup;
     std::vector<std::shared_ptr<MessageBox>> _msgBoxList;

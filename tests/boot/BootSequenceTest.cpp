@@ -1,6 +1,7 @@
 // The start-up order of Main: SDK wait, companions, 0.2 s wait, update window, update, scripts,
 // "enter"; and the forwarding of pause and focus once the scripts run.
 #include "BootFixture.h"
+#include "platform/serial/SceneFile.h"
 
 namespace tessary::test {
 namespace {
@@ -262,6 +263,18 @@ INSTANTIATE_TEST_SUITE_P(
                       DebugCase{"true", false, true, false}, DebugCase{"FALSE", true, false, false},
                       DebugCase{"", false, false, false}, DebugCase{"yes", true, true, true},
                       DebugCase{"yes", false, false, true}));
+
+// The sample boot scene lists the viewer after Main: the scene appears at once, so Main's Awake
+// finds it.
+TEST_F(BootTest, TheSampleSceneLosesItsLogViewerWhenDebuggingIsOff) {
+    UseGameConfig({{"is_debug", "false"}, {"appVer", "1.0.0"}});
+    SDKProxy::IsInit = true;
+    const SceneLoadResult scene = LoadScene(world, SourcePath("sample/scenes/boot.scene.json"));
+    ASSERT_TRUE(scene) << scene.error;
+    ASSERT_EQ(scene.roots.back()->name(), Main::kLogViewerName);
+    RunFrames(1);
+    EXPECT_EQ(world.Find(Main::kLogViewerName), nullptr);
+}
 
 TEST_F(BootTest, ScriptPrintGoesToTheLog) {
     CreateBootScene([](Main& m) { m.useSDK = false; });

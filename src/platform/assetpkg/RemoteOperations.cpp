@@ -75,6 +75,7 @@ private:
             why = urls_[attempt_] + ": " + why;
             error_ = error_.empty() ? why : error_ + "; " + why;
             if (++attempt_ < urls_.size()) {
+                assetlog::Warning(why + "; requesting it again");
                 Send();
             } else {
                 done_ = true;

@@ -22,8 +22,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/input/InputInjector.h"
@@ -110,6 +112,11 @@ public:
     void DontDestroyOnLoad(Object* object);
     // Destroys, immediately, every root object not marked by DontDestroyOnLoad (a scene change).
     void LoadEmptyScene();
+
+    // Sets activeSelf of several objects at once (a scene appearing): every object that turns on is
+    // active in the hierarchy before any of their behaviours gets Awake/OnEnable, roots in the order
+    // given, parents before children. SetActive(true) on one object does the same for its subtree.
+    void SetActiveTogether(std::span<const std::pair<SceneObject*, bool>> objects);
 
     // ---- queries
     std::vector<SceneObject*> rootObjects() const;
@@ -198,6 +205,9 @@ private:
 
     // Lifecycle (WorldLifecycle.cpp).
     void RefreshActive(SceneObject& object);
+    bool WantsActive(const SceneObject& object) const;
+    void MarkActive(SceneObject& object, std::vector<Handle<SceneObject>>& marked);
+    void ActivateTogether(std::span<SceneObject* const> tops);
     void ActivateBehaviour(Behaviour& behaviour);
     void DeactivateBehaviour(Behaviour& behaviour, bool stopWork);
     void BehaviourEnabledChanged(Behaviour& behaviour);

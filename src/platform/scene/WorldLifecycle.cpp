@@ -19,33 +19,82 @@ void CollectSubtree(SceneObject& object, std::vector<SceneObject*>& out) {
 
 void World::RefreshActive(SceneObject& object) {
     if (object.IsDestroyed()) return;
-    const Transform* parent = object.transform_->parent_;
-    const bool want = object.activeSelf_ && !object.constructing_ && !object.destroying_ &&
-                      (!parent || parent->sceneObject()->activeInHierarchy_);
-    if (want == object.activeInHierarchy_) return;
+    if (WantsActive(object)) {
+        SceneObject* const tops[] = {&object};
+        ActivateTogether(tops);
+        return;
+    }
+    if (!object.activeInHierarchy_) return;
     DispatchGuard guard(*this);
-    object.activeInHierarchy_ = want;
+    object.activeInHierarchy_ = false;
 
     std::vector<Component*> components;
     components.reserve(object.components_.size());
     for (const auto& c : object.components_) components.push_back(c.get());
     for (Component* c : components) {
         // A callback that flipped the state again has handled the rest of this object itself.
-        if (object.activeInHierarchy_ != want) return;
+        if (object.activeInHierarchy_) return;
         if (c->IsDestroyed() || !c->isBehaviour_) continue;
-        auto& behaviour = *static_cast<Behaviour*>(c);
-        if (want) {
-            ActivateBehaviour(behaviour);
-        } else {
-            DeactivateBehaviour(behaviour, true);
-        }
+        DeactivateBehaviour(*static_cast<Behaviour*>(c), true);
     }
     const std::vector<Transform*> children = object.transform_->children_;
     for (Transform* child : children) {
-        if (object.activeInHierarchy_ != want || object.IsDestroyed()) return;
+        if (object.activeInHierarchy_ || object.IsDestroyed()) return;
         if (child->IsDestroyed() || child->parent_ != object.transform_) continue;
         RefreshActive(*child->sceneObject());
     }
+}
+
+bool World::WantsActive(const SceneObject& object) const {
+    const Transform* parent = object.transform_->parent_;
+    return object.activeSelf_ && !object.constructing_ && !object.destroying_ &&
+           (!parent || parent->sceneObject()->activeInHierarchy_);
+}
+
+void World::MarkActive(SceneObject& object, std::vector<Handle<SceneObject>>& marked) {
+    if (object.IsDestroyed() || object.activeInHierarchy_ || !WantsActive(object)) return;
+    object.activeInHierarchy_ = true;
+    marked.emplace_back(&object);
+    for (Transform* child : object.transform_->children_) {
+        if (!child->IsDestroyed()) MarkActive(*child->sceneObject(), marked);
+    }
+}
+
+void World::ActivateTogether(std::span<SceneObject* const> tops) {
+    DispatchGuard guard(*this);
+    // First every object that turns on is active in the hierarchy, then the behaviours wake: an
+    // Awake or OnEnable finds (and may change) any object of the set, as when a scene appears at once.
+    std::vector<Handle<SceneObject>> marked;
+    for (SceneObject* top : tops) {
+        if (top) MarkActive(*top, marked);
+    }
+    std::vector<Component*> components;
+    for (const Handle<SceneObject>& handle : marked) {
+        SceneObject* object = handle.TryGet();
+        // Destroyed or deactivated again by an earlier callback: its own refresh has handled it.
+        if (!object || !object->activeInHierarchy_) continue;
+        components.clear();
+        for (const auto& c : object->components_) components.push_back(c.get());
+        for (Component* c : components) {
+            if (!object->activeInHierarchy_ || object->IsDestroyed()) break;
+            if (c->IsDestroyed() || !c->isBehaviour_) continue;
+            ActivateBehaviour(*static_cast<Behaviour*>(c));
+        }
+    }
+}
+
+void World::SetActiveTogether(std::span<const std::pair<SceneObject*, bool>> objects) {
+    std::vector<SceneObject*> turningOn;
+    for (const auto& [object, active] : objects) {
+        if (!object || object->IsDestroyed() || object->activeSelf_ == active) continue;
+        if (active) {
+            object->activeSelf_ = true;
+            turningOn.push_back(object);
+        } else {
+            object->SetActive(false);
+        }
+    }
+    ActivateTogether(turningOn);
 }
 
 void World::ActivateBehaviour(Behaviour& b) {

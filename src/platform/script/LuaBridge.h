@@ -46,6 +46,7 @@ struct LuaEnv::Impl {
     int gcStep = 16;
     std::string warnPending;
     bool warnEnabled = true;
+    std::size_t scriptErrors = 0;  // errors caught at the framework's boundary
 };
 
 namespace lua_bridge {

@@ -122,6 +122,7 @@ void ReportCallError(lua_State* L, std::string* error) {
         message = "(error object is not a string)";
     }
     lua_pop(L, 1);
+    ++ImplOf(L).scriptErrors;
     Log::Error(message);
     if (error) *error = std::move(message);
 }
@@ -153,6 +154,8 @@ lua_State* LuaEnv::state() const { return impl_->L; }
 
 LuaEnv* LuaEnv::From(lua_State* L) { return ImplOf(L).owner; }
 
+std::size_t LuaEnv::ScriptErrorCount() const { return impl_->scriptErrors; }
+
 void LuaEnv::AddLoader(LuaLoader loader) { impl_->loaders.push_back(std::move(loader)); }
 
 LuaResult LuaEnv::DoString(std::string_view code, std::string_view chunkName) {
@@ -165,6 +168,7 @@ LuaResult LuaEnv::DoString(std::string_view code, std::string_view chunkName) {
         const char* text = lua_tostring(L, -1);
         result.error = text ? text : "(error object is not a string)";
         lua_settop(L, top);
+        ++impl_->scriptErrors;
         Log::Error(result.error);
         return result;
     }

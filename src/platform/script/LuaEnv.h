@@ -57,6 +57,9 @@ public:
 
     // Compiles and runs code; the results come back as values. Errors are logged and returned.
     LuaResult DoString(std::string_view code, std::string_view chunkName = "chunk");
+    // The script errors caught where the framework called in (chunks that failed to compile or
+    // raised, held functions that raised) since the environment was made.
+    std::size_t ScriptErrorCount() const;
 
     template <class T>
     bool SetGlobal(std::string_view name, const T& value) {

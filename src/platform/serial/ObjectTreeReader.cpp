@@ -322,9 +322,12 @@ bool ObjectTreeReader::Finish() {
     std::vector<std::pair<Handle<SceneObject>, bool>> held(heldRoots_.begin(), heldRoots_.end());
     heldRoots_.clear();
     nodes_.clear();
+    // All roots appear together: an Awake sees every object of the file.
+    std::vector<std::pair<SceneObject*, bool>> activation;
     for (const auto& [root, active] : held) {
-        if (SceneObject* object = root.TryGet()) object->SetActive(active);
+        if (SceneObject* object = root.TryGet()) activation.emplace_back(object, active);
     }
+    world_.SetActiveTogether(activation);
     roots_.clear();
     for (const auto& root : roots) {
         if (SceneObject* object = root.TryGet()) roots_.push_back(object);

@@ -1,7 +1,7 @@
 #include "platform/tween/TransformTweens.h"
 
 #include "platform/log/Log.h"
-#include "platform/tween/DOTween.h"
+#include "platform/tween/Tweens.h"
 
 namespace tessary {
 namespace {
@@ -41,13 +41,13 @@ bool Usable(const Handle<Transform>& t, const char* what) {
 
 Tweener Vector(Handle<Transform> t, Property p, Vector3 end, float d, bool snapping, const char* what) {
     if (!Usable(t, what)) return Tweener();
-    return DOTween::Manager().To(Getter(t, p), Setter(t, p), end, d).SetSnapping(snapping).SetTarget(t);
+    return Tweens::Manager().To(Getter(t, p), Setter(t, p), end, d).SetSnapping(snapping).SetTarget(t);
 }
 
 Tweener Axis(Handle<Transform> t, Property p, AxisConstraint axis, float end, float d, bool snapping,
              const char* what) {
     if (!Usable(t, what)) return Tweener();
-    return DOTween::Manager()
+    return Tweens::Manager()
         .ToAxis(Getter(t, p), Setter(t, p), end, axis, d)
         .SetSnapping(snapping)
         .SetTarget(t);
@@ -64,84 +64,84 @@ Tweener Euler(Handle<Transform> t, bool local, Vector3 end, float d, RotateMode 
         get = [t] { return t->rotation(); };
         set = [t](Quaternion q) { t->SetRotation(q); };
     }
-    return DOTween::Manager().ToEulerAngles(std::move(get), std::move(set), end, d, mode).SetTarget(t);
+    return Tweens::Manager().ToEulerAngles(std::move(get), std::move(set), end, d, mode).SetTarget(t);
 }
 
 Tweener Rotation(Handle<Transform> t, bool local, Quaternion end, float d, const char* what) {
     if (!Usable(t, what)) return Tweener();
     if (local)
-        return DOTween::Manager()
+        return Tweens::Manager()
             .To([t] { return t->localRotation(); }, [t](Quaternion q) { t->SetLocalRotation(q); }, end, d)
             .SetTarget(t);
-    return DOTween::Manager()
+    return Tweens::Manager()
         .To([t] { return t->rotation(); }, [t](Quaternion q) { t->SetRotation(q); }, end, d)
         .SetTarget(t);
 }
 
 }  // namespace
 
-Tweener DOMove(Handle<Transform> t, Vector3 end, float d, bool snapping) {
-    return Vector(t, Property::Position, end, d, snapping, "DOMove");
+Tweener TweenMove(Handle<Transform> t, Vector3 end, float d, bool snapping) {
+    return Vector(t, Property::Position, end, d, snapping, "TweenMove");
 }
-Tweener DOMoveX(Handle<Transform> t, float end, float d, bool snapping) {
-    return Axis(t, Property::Position, AxisConstraint::X, end, d, snapping, "DOMoveX");
+Tweener TweenMoveX(Handle<Transform> t, float end, float d, bool snapping) {
+    return Axis(t, Property::Position, AxisConstraint::X, end, d, snapping, "TweenMoveX");
 }
-Tweener DOMoveY(Handle<Transform> t, float end, float d, bool snapping) {
-    return Axis(t, Property::Position, AxisConstraint::Y, end, d, snapping, "DOMoveY");
+Tweener TweenMoveY(Handle<Transform> t, float end, float d, bool snapping) {
+    return Axis(t, Property::Position, AxisConstraint::Y, end, d, snapping, "TweenMoveY");
 }
-Tweener DOMoveZ(Handle<Transform> t, float end, float d, bool snapping) {
-    return Axis(t, Property::Position, AxisConstraint::Z, end, d, snapping, "DOMoveZ");
-}
-
-Tweener DOLocalMove(Handle<Transform> t, Vector3 end, float d, bool snapping) {
-    return Vector(t, Property::LocalPosition, end, d, snapping, "DOLocalMove");
-}
-Tweener DOLocalMoveX(Handle<Transform> t, float end, float d, bool snapping) {
-    return Axis(t, Property::LocalPosition, AxisConstraint::X, end, d, snapping, "DOLocalMoveX");
-}
-Tweener DOLocalMoveY(Handle<Transform> t, float end, float d, bool snapping) {
-    return Axis(t, Property::LocalPosition, AxisConstraint::Y, end, d, snapping, "DOLocalMoveY");
-}
-Tweener DOLocalMoveZ(Handle<Transform> t, float end, float d, bool snapping) {
-    return Axis(t, Property::LocalPosition, AxisConstraint::Z, end, d, snapping, "DOLocalMoveZ");
+Tweener TweenMoveZ(Handle<Transform> t, float end, float d, bool snapping) {
+    return Axis(t, Property::Position, AxisConstraint::Z, end, d, snapping, "TweenMoveZ");
 }
 
-Tweener DOScale(Handle<Transform> t, Vector3 end, float d) {
-    return Vector(t, Property::LocalScale, end, d, false, "DOScale");
+Tweener TweenLocalMove(Handle<Transform> t, Vector3 end, float d, bool snapping) {
+    return Vector(t, Property::LocalPosition, end, d, snapping, "TweenLocalMove");
 }
-Tweener DOScale(Handle<Transform> t, float end, float d) {
-    return Vector(t, Property::LocalScale, Vector3(end, end, end), d, false, "DOScale");
+Tweener TweenLocalMoveX(Handle<Transform> t, float end, float d, bool snapping) {
+    return Axis(t, Property::LocalPosition, AxisConstraint::X, end, d, snapping, "TweenLocalMoveX");
 }
-Tweener DOLocalScale(Handle<Transform> t, Vector3 end, float d) {
-    return Vector(t, Property::LocalScale, end, d, false, "DOLocalScale");
+Tweener TweenLocalMoveY(Handle<Transform> t, float end, float d, bool snapping) {
+    return Axis(t, Property::LocalPosition, AxisConstraint::Y, end, d, snapping, "TweenLocalMoveY");
 }
-Tweener DOLocalScale(Handle<Transform> t, float end, float d) {
-    return Vector(t, Property::LocalScale, Vector3(end, end, end), d, false, "DOLocalScale");
-}
-Tweener DOScaleX(Handle<Transform> t, float end, float d) {
-    return Axis(t, Property::LocalScale, AxisConstraint::X, end, d, false, "DOScaleX");
-}
-Tweener DOScaleY(Handle<Transform> t, float end, float d) {
-    return Axis(t, Property::LocalScale, AxisConstraint::Y, end, d, false, "DOScaleY");
-}
-Tweener DOScaleZ(Handle<Transform> t, float end, float d) {
-    return Axis(t, Property::LocalScale, AxisConstraint::Z, end, d, false, "DOScaleZ");
+Tweener TweenLocalMoveZ(Handle<Transform> t, float end, float d, bool snapping) {
+    return Axis(t, Property::LocalPosition, AxisConstraint::Z, end, d, snapping, "TweenLocalMoveZ");
 }
 
-Tweener DORotate(Handle<Transform> t, Vector3 end, float d, RotateMode mode) {
-    return Euler(t, false, end, d, mode, "DORotate");
+Tweener TweenScale(Handle<Transform> t, Vector3 end, float d) {
+    return Vector(t, Property::LocalScale, end, d, false, "TweenScale");
 }
-Tweener DOLocalRotate(Handle<Transform> t, Vector3 end, float d, RotateMode mode) {
-    return Euler(t, true, end, d, mode, "DOLocalRotate");
+Tweener TweenScale(Handle<Transform> t, float end, float d) {
+    return Vector(t, Property::LocalScale, Vector3(end, end, end), d, false, "TweenScale");
 }
-Tweener DORotateQuaternion(Handle<Transform> t, Quaternion end, float d) {
-    return Rotation(t, false, end, d, "DORotateQuaternion");
+Tweener TweenLocalScale(Handle<Transform> t, Vector3 end, float d) {
+    return Vector(t, Property::LocalScale, end, d, false, "TweenLocalScale");
 }
-Tweener DOLocalRotateQuaternion(Handle<Transform> t, Quaternion end, float d) {
-    return Rotation(t, true, end, d, "DOLocalRotateQuaternion");
+Tweener TweenLocalScale(Handle<Transform> t, float end, float d) {
+    return Vector(t, Property::LocalScale, Vector3(end, end, end), d, false, "TweenLocalScale");
+}
+Tweener TweenScaleX(Handle<Transform> t, float end, float d) {
+    return Axis(t, Property::LocalScale, AxisConstraint::X, end, d, false, "TweenScaleX");
+}
+Tweener TweenScaleY(Handle<Transform> t, float end, float d) {
+    return Axis(t, Property::LocalScale, AxisConstraint::Y, end, d, false, "TweenScaleY");
+}
+Tweener TweenScaleZ(Handle<Transform> t, float end, float d) {
+    return Axis(t, Property::LocalScale, AxisConstraint::Z, end, d, false, "TweenScaleZ");
 }
 
-int DOKill(Handle<Transform> t, bool complete) { return DOTween::Kill(MakeTweenTarget(t), complete); }
-int DOComplete(Handle<Transform> t) { return DOTween::Complete(MakeTweenTarget(t)); }
+Tweener TweenRotate(Handle<Transform> t, Vector3 end, float d, RotateMode mode) {
+    return Euler(t, false, end, d, mode, "TweenRotate");
+}
+Tweener TweenLocalRotate(Handle<Transform> t, Vector3 end, float d, RotateMode mode) {
+    return Euler(t, true, end, d, mode, "TweenLocalRotate");
+}
+Tweener TweenRotateQuaternion(Handle<Transform> t, Quaternion end, float d) {
+    return Rotation(t, false, end, d, "TweenRotateQuaternion");
+}
+Tweener TweenLocalRotateQuaternion(Handle<Transform> t, Quaternion end, float d) {
+    return Rotation(t, true, end, d, "TweenLocalRotateQuaternion");
+}
+
+int KillTweens(Handle<Transform> t, bool complete) { return Tweens::Kill(MakeTweenTarget(t), complete); }
+int CompleteTweens(Handle<Transform> t) { return Tweens::Complete(MakeTweenTarget(t)); }
 
 }  // namespace tessary

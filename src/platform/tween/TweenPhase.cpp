@@ -1,6 +1,6 @@
 #include "platform/tween/TweenPhase.h"
 
-#include "platform/tween/DOTween.h"
+#include "platform/tween/Tweens.h"
 
 namespace tessary {
 
@@ -12,7 +12,7 @@ PhaseHandlerId AttachTweens(World& world, TweenManager& manager) {
 
 PhaseHandlerId AttachTweens(World& world) {
     return world.AddPhaseHandler(FramePhase::Tweens, [](World& w) {
-        DOTween::Manager().Update(w.time().frameDeltaTime(), w.time().unscaledDeltaTime());
+        Tweens::Manager().Update(w.time().frameDeltaTime(), w.time().unscaledDeltaTime());
     });
 }
 

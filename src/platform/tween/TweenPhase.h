@@ -12,7 +12,7 @@ namespace tessary {
 
 // `manager` must outlive the world or be detached with World::RemovePhaseHandler.
 PhaseHandlerId AttachTweens(World& world, TweenManager& manager);
-// Runs DOTween::Manager() as it is at each frame (the process-wide manager unless one is installed).
+// Runs Tweens::Manager() as it is at each frame (the process-wide manager unless one is installed).
 PhaseHandlerId AttachTweens(World& world);
 
 }  // namespace tessary

@@ -2,35 +2,35 @@
 
 #include <utility>
 
-#include "platform/tween/DOTween.h"
+#include "platform/tween/Tweens.h"
 
 namespace tessary {
 
-Tweener DOColor(ColorGetter getter, ColorSetter setter, Color endValue, float duration) {
-    return DOTween::Manager().To(std::move(getter), std::move(setter), endValue, duration);
+Tweener TweenColor(ColorGetter getter, ColorSetter setter, Color endValue, float duration) {
+    return Tweens::Manager().To(std::move(getter), std::move(setter), endValue, duration);
 }
 
-Tweener DOFade(ColorGetter getter, ColorSetter setter, float endAlpha, float duration) {
-    return DOTween::Manager().ToAlpha(std::move(getter), std::move(setter), endAlpha, duration);
+Tweener TweenFade(ColorGetter getter, ColorSetter setter, float endAlpha, float duration) {
+    return Tweens::Manager().ToAlpha(std::move(getter), std::move(setter), endAlpha, duration);
 }
 
-Tweener DOAnchorPos(Vector2Getter getter, Vector2Setter setter, Vector2 endValue, float duration,
+Tweener TweenAnchorPos(Vector2Getter getter, Vector2Setter setter, Vector2 endValue, float duration,
                     bool snapping) {
-    return DOTween::Manager()
+    return Tweens::Manager()
         .To(std::move(getter), std::move(setter), endValue, duration)
         .SetSnapping(snapping);
 }
 
-Tweener DOAnchorPosX(Vector2Getter getter, Vector2Setter setter, float endValue, float duration,
+Tweener TweenAnchorPosX(Vector2Getter getter, Vector2Setter setter, float endValue, float duration,
                      bool snapping) {
-    return DOTween::Manager()
+    return Tweens::Manager()
         .ToAxis(std::move(getter), std::move(setter), endValue, AxisConstraint::X, duration)
         .SetSnapping(snapping);
 }
 
-Tweener DOAnchorPosY(Vector2Getter getter, Vector2Setter setter, float endValue, float duration,
+Tweener TweenAnchorPosY(Vector2Getter getter, Vector2Setter setter, float endValue, float duration,
                      bool snapping) {
-    return DOTween::Manager()
+    return Tweens::Manager()
         .ToAxis(std::move(getter), std::move(setter), endValue, AxisConstraint::Y, duration)
         .SetSnapping(snapping);
 }

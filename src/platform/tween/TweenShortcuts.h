@@ -1,9 +1,9 @@
 #pragma once
-// Engine-style shortcuts over getter/setter pairs, on DOTween::Manager(). A component that owns the
+// Engine-style shortcuts over getter/setter pairs, on Tweens::Manager(). A component that owns the
 // property wraps them in a line; the layout-rectangle wrappers of the UI module look like this:
 //
-//   Tweener DOAnchorPos(Handle<RectTransform> rect, Vector2 to, float duration, bool snapping) {
-//       return DOAnchorPos([rect] { return rect->anchoredPosition(); },
+//   Tweener TweenAnchorPos(Handle<RectTransform> rect, Vector2 to, float duration, bool snapping) {
+//       return TweenAnchorPos([rect] { return rect->anchoredPosition(); },
 //                          [rect](Vector2 v) { rect->SetAnchoredPosition(v); }, to, duration, snapping)
 //           .SetTarget(rect);  // with SceneTweenTarget.h: the tween dies with the object
 //   }
@@ -24,16 +24,16 @@ using ColorGetter = std::function<Color()>;
 using ColorSetter = std::function<void(Color)>;
 
 // All four components of a colour.
-Tweener DOColor(ColorGetter getter, ColorSetter setter, Color endValue, float duration);
+Tweener TweenColor(ColorGetter getter, ColorSetter setter, Color endValue, float duration);
 // Only the alpha of a colour.
-Tweener DOFade(ColorGetter getter, ColorSetter setter, float endAlpha, float duration);
+Tweener TweenFade(ColorGetter getter, ColorSetter setter, float endAlpha, float duration);
 
 // Anchored position of a layout rectangle (both axes, or one while the other follows the getter).
-Tweener DOAnchorPos(Vector2Getter getter, Vector2Setter setter, Vector2 endValue, float duration,
+Tweener TweenAnchorPos(Vector2Getter getter, Vector2Setter setter, Vector2 endValue, float duration,
                     bool snapping = false);
-Tweener DOAnchorPosX(Vector2Getter getter, Vector2Setter setter, float endValue, float duration,
+Tweener TweenAnchorPosX(Vector2Getter getter, Vector2Setter setter, float endValue, float duration,
                      bool snapping = false);
-Tweener DOAnchorPosY(Vector2Getter getter, Vector2Setter setter, float endValue, float duration,
+Tweener TweenAnchorPosY(Vector2Getter getter, Vector2Setter setter, float endValue, float duration,
                      bool snapping = false);
 
 }  // namespace tessary

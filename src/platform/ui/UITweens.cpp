@@ -1,6 +1,6 @@
 #include "platform/ui/UITweens.h"
 
-#include "platform/tween/DOTween.h"
+#include "platform/tween/Tweens.h"
 #include "platform/tween/SceneTweenTarget.h"
 #include "platform/tween/TweenShortcuts.h"
 #include "platform/ui/CanvasGroup.h"
@@ -23,33 +23,33 @@ auto Guarded(Handle<T> handle, Fn fn) {
 
 }  // namespace
 
-Tweener DOAnchorPos(RectTransform* rect, Vector2 endValue, float duration, bool snapping) {
+Tweener TweenAnchorPos(RectTransform* rect, Vector2 endValue, float duration, bool snapping) {
     const Handle<RectTransform> h(rect);
-    return DOAnchorPos([h] { return h.TryGet() ? h->anchoredPosition() : Vector2(); },
+    return TweenAnchorPos([h] { return h.TryGet() ? h->anchoredPosition() : Vector2(); },
                        Guarded(h, [](RectTransform& r, Vector2 v) { r.SetAnchoredPosition(v); }), endValue,
                        duration, snapping)
         .SetTarget(h);
 }
 
-Tweener DOAnchorPosX(RectTransform* rect, float endValue, float duration, bool snapping) {
+Tweener TweenAnchorPosX(RectTransform* rect, float endValue, float duration, bool snapping) {
     const Handle<RectTransform> h(rect);
-    return DOAnchorPosX([h] { return h.TryGet() ? h->anchoredPosition() : Vector2(); },
+    return TweenAnchorPosX([h] { return h.TryGet() ? h->anchoredPosition() : Vector2(); },
                         Guarded(h, [](RectTransform& r, Vector2 v) { r.SetAnchoredPosition(v); }), endValue,
                         duration, snapping)
         .SetTarget(h);
 }
 
-Tweener DOAnchorPosY(RectTransform* rect, float endValue, float duration, bool snapping) {
+Tweener TweenAnchorPosY(RectTransform* rect, float endValue, float duration, bool snapping) {
     const Handle<RectTransform> h(rect);
-    return DOAnchorPosY([h] { return h.TryGet() ? h->anchoredPosition() : Vector2(); },
+    return TweenAnchorPosY([h] { return h.TryGet() ? h->anchoredPosition() : Vector2(); },
                         Guarded(h, [](RectTransform& r, Vector2 v) { r.SetAnchoredPosition(v); }), endValue,
                         duration, snapping)
         .SetTarget(h);
 }
 
-Tweener DOSizeDelta(RectTransform* rect, Vector2 endValue, float duration, bool snapping) {
+Tweener TweenSizeDelta(RectTransform* rect, Vector2 endValue, float duration, bool snapping) {
     const Handle<RectTransform> h(rect);
-    return DOTween::To(std::function<Vector2()>([h] { return h.TryGet() ? h->sizeDelta() : Vector2(); }),
+    return Tweens::To(std::function<Vector2()>([h] { return h.TryGet() ? h->sizeDelta() : Vector2(); }),
                        std::function<void(Vector2)>(
                            Guarded(h, [](RectTransform& r, Vector2 v) { r.SetSizeDelta(v); })),
                        endValue, duration)
@@ -57,39 +57,39 @@ Tweener DOSizeDelta(RectTransform* rect, Vector2 endValue, float duration, bool 
         .SetTarget(h);
 }
 
-Tweener DOColor(Graphic* graphic, Color endValue, float duration) {
+Tweener TweenColor(Graphic* graphic, Color endValue, float duration) {
     const Handle<Graphic> h(graphic);
-    return DOColor([h] { return h.TryGet() ? h->color() : Color(); },
+    return TweenColor([h] { return h.TryGet() ? h->color() : Color(); },
                    Guarded(h, [](Graphic& g, Color c) { g.SetColor(c); }), endValue, duration)
         .SetTarget(h);
 }
 
-Tweener DOFade(Graphic* graphic, float endAlpha, float duration) {
+Tweener TweenFade(Graphic* graphic, float endAlpha, float duration) {
     const Handle<Graphic> h(graphic);
-    return DOFade([h] { return h.TryGet() ? h->color() : Color(); },
+    return TweenFade([h] { return h.TryGet() ? h->color() : Color(); },
                   Guarded(h, [](Graphic& g, Color c) { g.SetColor(c); }), endAlpha, duration)
         .SetTarget(h);
 }
 
-Tweener DOFade(CanvasGroup* group, float endAlpha, float duration) {
+Tweener TweenFade(CanvasGroup* group, float endAlpha, float duration) {
     const Handle<CanvasGroup> h(group);
-    return DOTween::To(std::function<float()>([h] { return h.TryGet() ? h->alpha() : 0.0f; }),
+    return Tweens::To(std::function<float()>([h] { return h.TryGet() ? h->alpha() : 0.0f; }),
                        std::function<void(float)>(Guarded(h, [](CanvasGroup& g, float a) { g.SetAlpha(a); })),
                        endAlpha, duration)
         .SetTarget(h);
 }
 
-Tweener DOFillAmount(Image* image, float endValue, float duration) {
+Tweener TweenFillAmount(Image* image, float endValue, float duration) {
     const Handle<Image> h(image);
-    return DOTween::To(std::function<float()>([h] { return h.TryGet() ? h->fillAmount() : 0.0f; }),
+    return Tweens::To(std::function<float()>([h] { return h.TryGet() ? h->fillAmount() : 0.0f; }),
                        std::function<void(float)>(Guarded(h, [](Image& i, float v) { i.SetFillAmount(v); })),
                        Mathf::Clamp01(endValue), duration)
         .SetTarget(h);
 }
 
-Tweener DOValue(Slider* slider, float endValue, float duration) {
+Tweener TweenValue(Slider* slider, float endValue, float duration) {
     const Handle<Slider> h(slider);
-    return DOTween::To(std::function<float()>([h] { return h.TryGet() ? h->value() : 0.0f; }),
+    return Tweens::To(std::function<float()>([h] { return h.TryGet() ? h->value() : 0.0f; }),
                        std::function<void(float)>(Guarded(h, [](Slider& s, float v) { s.SetValue(v); })),
                        endValue, duration)
         .SetTarget(h);

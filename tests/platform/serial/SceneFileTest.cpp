@@ -52,6 +52,22 @@ TEST_F(SerialSceneTest, TwoRootsWithSettingsAndReferencesAcrossRoots) {
     EXPECT_EQ(ReadFile(first), ReadFile(second));
 }
 
+// A scene appears at once: the first root's Awake finds the later roots and their children.
+TEST_F(SerialSceneTest, AwakeSeesEveryObjectOfTheScene) {
+    SceneLoadResult scene = LoadSceneText(world, R"({"roots": [
+        {"name": "Boot", "components": [{"type": "Probe", "fields": {"label": "Viewer/Panel"}}]},
+        {"name": "Viewer", "children": [{"name": "Panel",
+            "components": [{"type": "Probe", "fields": {"label": "Boot"}}]}]},
+        {"name": "Hidden", "active": false}]})",
+                                          "scene.json");
+    ASSERT_TRUE(scene) << scene.error;
+    SceneObject* panel = world.Find("Viewer/Panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(scene.roots[0]->GetComponent<Probe>()->foundAtAwake.TryGet(), panel);
+    EXPECT_EQ(panel->GetComponent<Probe>()->foundAtAwake.TryGet(), scene.roots[0]);
+    EXPECT_FALSE(scene.roots[2]->activeInHierarchy());
+}
+
 TEST_F(SerialSceneTest, EmptySceneAndBadSettings) {
     SceneLoadResult empty = LoadSceneText(world, "{}", "empty.json");
     ASSERT_TRUE(empty) << empty.error;

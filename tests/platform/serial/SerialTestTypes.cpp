@@ -8,6 +8,7 @@
 
 #include "platform/reflect/ClassRegistry.h"
 #include "platform/scene/SceneReflection.h"
+#include "platform/scene/World.h"
 #include "platform/serial/SerialTypes.h"
 
 namespace tessary::testing {
@@ -31,6 +32,7 @@ void Probe::Awake() {
     ++awakes;
     countAtAwake = count;
     targetAtAwake = target;
+    if (!label.empty()) foundAtAwake = world()->Find(label);
 }
 
 void Frame::Reflect(ClassBuilder<Frame>& c) {

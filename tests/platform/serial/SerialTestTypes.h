@@ -37,6 +37,8 @@ public:
     int awakes = 0;
     int countAtAwake = -1;
     Handle<SceneObject> targetAtAwake;
+    // Find(label) in Awake, when the label is set: what the rest of the scene looked like then.
+    Handle<SceneObject> foundAtAwake;
 
     static void Reflect(ClassBuilder<Probe>& c);
 

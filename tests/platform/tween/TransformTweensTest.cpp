@@ -8,7 +8,7 @@
 #include "platform/log/LogSinks.h"
 #include "platform/scene/World.h"
 #include "platform/time/Clock.h"
-#include "platform/tween/DOTween.h"
+#include "platform/tween/Tweens.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/TweenPhase.h"
 
@@ -41,7 +41,7 @@ protected:
 TEST_F(TransformTweens, TweensRunAfterUpdateAndBeforeLateUpdate) {
     SceneObject* go = world.CreateObject("Probe");
     auto* probe = go->AddComponent<XProbe>();
-    DOLocalMoveX(go->transform(), 1.0f, 1.0f).SetEase(Ease::Linear);
+    TweenLocalMoveX(go->transform(), 1.0f, 1.0f).SetEase(Ease::Linear);
     // Frames of 0.25 s (the world caps a frame's scaled delta at a third of a second).
     world.RunFrame(0.25);
     world.RunFrame(0.25);
@@ -54,18 +54,18 @@ TEST_F(TransformTweens, ShortcutsDriveTheTransformProperties) {
     parent->transform()->SetPosition(Vector3(10, 0, 0));
     SceneObject* go = world.CreateObject("Item", parent->transform());
     Transform* t = go->transform();
-    DOMove(t, Vector3(12, 2, 0), 1.0f).SetEase(Ease::Linear);
-    DOScale(t, 3.0f, 1.0f).SetEase(Ease::Linear);
-    DOLocalRotate(t, Vector3(0, 90, 0), 1.0f).SetEase(Ease::Linear);
+    TweenMove(t, Vector3(12, 2, 0), 1.0f).SetEase(Ease::Linear);
+    TweenScale(t, 3.0f, 1.0f).SetEase(Ease::Linear);
+    TweenLocalRotate(t, Vector3(0, 90, 0), 1.0f).SetEase(Ease::Linear);
     world.RunFrame(0.25);
     world.RunFrame(0.25);
     EXPECT_TRUE(t->position() == Vector3(11, 1, 0));
     EXPECT_TRUE(t->localPosition() == Vector3(1, 1, 0));
     EXPECT_TRUE(t->localScale() == Vector3(2, 2, 2));
     EXPECT_LT(Quaternion::Angle(t->localRotation(), Quaternion::Euler(0, 45, 0)), 0.01f);
-    EXPECT_EQ(DOKill(t, true), 3);
+    EXPECT_EQ(KillTweens(t, true), 3);
     EXPECT_TRUE(t->localScale() == Vector3(3, 3, 3));
-    DORotateQuaternion(t, Quaternion::Euler(90, 0, 0), 0.5f);
+    TweenRotateQuaternion(t, Quaternion::Euler(90, 0, 0), 0.5f);
     world.RunFrame(0.25);
     world.RunFrame(0.25);
     EXPECT_LT(Quaternion::Angle(t->rotation(), Quaternion::Euler(90, 0, 0)), 0.01f);
@@ -74,8 +74,8 @@ TEST_F(TransformTweens, ShortcutsDriveTheTransformProperties) {
 TEST_F(TransformTweens, UnscaledTweensMoveWhileTheTimeScaleIsZero) {
     Transform* a = world.CreateObject("Scaled")->transform();
     Transform* b = world.CreateObject("Unscaled")->transform();
-    DOLocalMoveY(a, 1.0f, 1.0f).SetEase(Ease::Linear);
-    DOLocalMoveY(b, 1.0f, 1.0f).SetEase(Ease::Linear).SetUpdate(true);
+    TweenLocalMoveY(a, 1.0f, 1.0f).SetEase(Ease::Linear);
+    TweenLocalMoveY(b, 1.0f, 1.0f).SetEase(Ease::Linear).SetUpdate(true);
     world.time().SetTimeScale(0.0);
     world.RunFrame(0.1);  // the new scale applies from this frame
     world.RunFrame(0.25);
@@ -86,7 +86,7 @@ TEST_F(TransformTweens, UnscaledTweensMoveWhileTheTimeScaleIsZero) {
 TEST_F(TransformTweens, DestroyingTheObjectKillsItsTweensWithoutTouchingIt) {
     SceneObject* go = world.CreateObject("Doomed");
     int kills = 0;
-    Tweener t = DOLocalMove(go->transform(), Vector3(5, 0, 0), 1.0f).OnKill([&] { ++kills; });
+    Tweener t = TweenLocalMove(go->transform(), Vector3(5, 0, 0), 1.0f).OnKill([&] { ++kills; });
     world.RunFrame(0.25);
     ScopedLogCapture capture;
     Destroy(go);  // deferred to the end of this frame: the tween still moves it in this frame
@@ -100,9 +100,9 @@ TEST_F(TransformTweens, DestroyingTheObjectKillsItsTweensWithoutTouchingIt) {
 
 TEST_F(TransformTweens, ANullTransformGivesANullTween) {
     ScopedLogCapture capture;
-    Tweener t = DOScale(Handle<Transform>(), 2.0f, 1.0f);
+    Tweener t = TweenScale(Handle<Transform>(), 2.0f, 1.0f);
     EXPECT_FALSE(t.IsActive());
-    EXPECT_TRUE(capture->Contains(LogLevel::Error, "DOScale: the transform is null or destroyed"));
+    EXPECT_TRUE(capture->Contains(LogLevel::Error, "TweenScale: the transform is null or destroyed"));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include "TweenTestSupport.h"
 #include "platform/math/Quaternion.h"
-#include "platform/tween/DOTween.h"
+#include "platform/tween/Tweens.h"
 #include "platform/tween/TweenShortcuts.h"
 
 namespace tessary {
@@ -40,7 +40,7 @@ TEST_F(TweenValues, DoublesVectorsAndColoursInterpolateComponentwise) {
     manager.To([&] { return d; }, [&](double n) { d = n; }, 1.0 + 1e-12, 1.0f).SetEase(Ease::Linear);
     manager.To([&] { return v2; }, [&](Vector2 n) { v2 = n; }, Vector2(3, -1), 1.0f).SetEase(Ease::Linear);
     manager.To([&] { return v3; }, [&](Vector3 n) { v3 = n; }, Vector3(2, 4, 6), 1.0f).SetEase(Ease::Linear);
-    DOColor([&] { return color; }, [&](Color n) { color = n; }, Color(1, 0.5f, 0.25f, 1), 1.0f)
+    TweenColor([&] { return color; }, [&](Color n) { color = n; }, Color(1, 0.5f, 0.25f, 1), 1.0f)
         .SetEase(Ease::Linear);
     Step(0.5);
     EXPECT_DOUBLE_EQ(d, 1.0 + 0.5e-12);  // kept in double precision
@@ -104,7 +104,7 @@ TEST_F(TweenValues, AxisTweensLeaveTheOtherComponentsToTheirOwners) {
 
 TEST_F(TweenValues, AlphaTweensChangeOnlyAlpha) {
     Color c(1, 0, 0, 1);
-    DOFade([&] { return c; }, [&](Color n) { c = n; }, 0.0f, 1.0f).SetEase(Ease::Linear);
+    TweenFade([&] { return c; }, [&](Color n) { c = n; }, 0.0f, 1.0f).SetEase(Ease::Linear);
     Step(0.5);
     c.g = 1;
     Step(0.25);
@@ -115,12 +115,12 @@ TEST_F(TweenValues, AnchoredPositionShortcutsOverAGetterAndSetter) {
     Vector2 anchored(0, 10);
     auto get = [&] { return anchored; };
     auto set = [&](Vector2 n) { anchored = n; };
-    DOAnchorPos(get, set, Vector2(3, 13), 1.0f, true).SetEase(Ease::Linear);
+    TweenAnchorPos(get, set, Vector2(3, 13), 1.0f, true).SetEase(Ease::Linear);
     Step(0.5);
     EXPECT_TRUE(anchored.Equals(Vector2(2, 12)));  // 1.5 and 11.5 snap to the even neighbours
     manager.KillAll();
-    DOAnchorPosY(get, set, 20.0f, 1.0f).SetEase(Ease::Linear);
-    DOAnchorPosX(get, set, 4.0f, 1.0f).SetEase(Ease::Linear);
+    TweenAnchorPosY(get, set, 20.0f, 1.0f).SetEase(Ease::Linear);
+    TweenAnchorPosX(get, set, 4.0f, 1.0f).SetEase(Ease::Linear);
     Step(0.5);
     EXPECT_TRUE(anchored.Equals(Vector2(3, 16)));
 }
@@ -130,14 +130,14 @@ TEST_F(TweenValues, StaticFrontUsesTheInstalledManager) {
     TweenManager other;
     {
         ScopedTweenManager inner(other);
-        Tweener t = DOTween::To([&] { return v; }, [&](float n) { v = n; }, 1, 1.0f).SetTarget(5);
-        ::tessary::Sequence s = DOTween::Sequence();
+        Tweener t = Tweens::To([&] { return v; }, [&](float n) { v = n; }, 1, 1.0f).SetTarget(5);
+        ::tessary::Sequence s = Tweens::Sequence();
         s.Append(t);
-        EXPECT_EQ(&DOTween::Manager(), &other);
-        EXPECT_EQ(DOTween::Kill(TweenTarget(5)), 0);  // nested: controlled by the sequence
+        EXPECT_EQ(&Tweens::Manager(), &other);
+        EXPECT_EQ(Tweens::Kill(TweenTarget(5)), 0);  // nested: controlled by the sequence
         EXPECT_EQ(other.ActiveCount(), 1);
     }
-    EXPECT_EQ(&DOTween::Manager(), &manager);
+    EXPECT_EQ(&Tweens::Manager(), &manager);
     other.Update(1.0, 1.0);
     EXPECT_EQ(v, 1.0f);
 }

@@ -205,7 +205,7 @@ void DownloadBatch::FailBatch(size_t index, int k, const std::string& error) {
     const DownloadFile& file = files_[index];
     stopped_ = true;
     pending_.clear();
-    Log::ErrorF("download of {0} failed: {1}", file.name, error);
+    // The owner reports the failure (FileError): it knows what the file was for.
     Push({Event::Kind::FileError, file.name, error, 0, 0, 0, false});
     std::string batchError = file.name + ": " + error;
     StopShard(k);

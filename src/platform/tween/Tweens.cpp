@@ -1,4 +1,4 @@
-#include "platform/tween/DOTween.h"
+#include "platform/tween/Tweens.h"
 
 namespace tessary {
 namespace {
@@ -12,9 +12,9 @@ TweenManager& ProcessManager() {
 
 }  // namespace
 
-TweenManager& DOTween::Manager() { return g_installed != nullptr ? *g_installed : ProcessManager(); }
+TweenManager& Tweens::Manager() { return g_installed != nullptr ? *g_installed : ProcessManager(); }
 
-void DOTween::SetManager(TweenManager* manager) { g_installed = manager; }
+void Tweens::SetManager(TweenManager* manager) { g_installed = manager; }
 
 ScopedTweenManager::ScopedTweenManager(TweenManager& manager) : previous_(g_installed) {
     g_installed = &manager;

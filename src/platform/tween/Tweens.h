@@ -1,6 +1,6 @@
 #pragma once
-// DOTween: the static front of the tween engine, for code that has no manager at hand (scripts'
-// helpers, widgets, the shortcuts). Every call goes to DOTween::Manager(): a process-wide
+// Tweens: the static front of the tween engine, for code that has no manager at hand (scripts'
+// helpers, widgets, the shortcuts). Every call goes to Tweens::Manager(): a process-wide
 // manager that the world updates in its tween phase, or the one installed with SetManager
 // (tests install their own through ScopedTweenManager).
 #include <utility>
@@ -9,7 +9,7 @@
 
 namespace tessary {
 
-class DOTween {
+class Tweens {
 public:
     static TweenManager& Manager();
     // Routes the static calls to `manager`; null restores the process-wide one.

@@ -14,19 +14,19 @@
 
 #include "ClientEvents.h"
 #include "OptionChecks.h"
-#include "SettingOverrides.h"
 #include "PatchWindowPresenter.h"
 #include "ProgressLine.h"
+#include "SettingOverrides.h"
 #include "assets/AssetsManager.h"
 #include "boot/ApplicationConst.h"
 #include "boot/BootTypes.h"
 #include "boot/BuiltinResources.h"
 #include "boot/Main.h"
 #include "platform/analytics/Analytics.h"
+#include "platform/app/Application.h"
 #include "platform/assetpkg/AssetPackageService.h"
 #include "platform/assetpkg/BuildinFileManifest.h"
 #include "platform/assetpkg/pack/PackConfig.h"
-#include "platform/app/Application.h"
 #include "platform/log/Log.h"
 #include "platform/log/LogSinks.h"
 #include "platform/scene/World.h"
@@ -276,8 +276,9 @@ public:
                 exitCode = app_.ExitCode();
             }
             if (options_.snapshotAt > 0 && !snapshotTaken) {
-                Log::WarningF("tessary-client: the run ended before frame {0}: no layout snapshot was written",
-                              options_.snapshotAt);
+                Log::WarningF(
+                    "tessary-client: the run ended before frame {0}: no layout snapshot was written",
+                    options_.snapshotAt);
             }
             Log::InfoF("tessary-client: ended after {0} frames (exit code {1})", world.time().frameCount(),
                        exitCode);
@@ -295,7 +296,8 @@ private:
         scenePath_ = Absolute(options_.scene.empty() ? DefaultScene() : options_.scene);
         std::error_code ec;
         if (!fs::is_regular_file(scenePath_, ec)) {
-            Log::ErrorF("tessary-client: no scene file {0}", scenePath_.string());
+            Log::ErrorF("tessary-client: {0}no scene file {1}",
+                        options_.scene.empty() ? "" : "--scene: ", scenePath_.string());
             return false;
         }
         const fs::path settingsPath =
@@ -365,20 +367,22 @@ private:
         if (!boot || boot->PlayMode() != 1) return;
         const std::string builtin = app_.streamingAssetsPath();
         std::error_code ec;
-        if (fs::is_regular_file(fs::path(builtin) / (std::string(BuildinFileManifest::kResourceName) + ".asset"),
-                                ec))
+        if (fs::is_regular_file(
+                fs::path(builtin) / (std::string(BuildinFileManifest::kResourceName) + ".asset"), ec))
             return;
         if (!options_.luaDir.empty() && options_.builtinDir.empty() && options_.playMode < 0 &&
             !sourceRoot_.empty()) {
             Main::playModeOverride = 0;
-            Log::InfoF("tessary-client: no packed content in {0}: the scripts run over the content source "
-                       "tree {1} (play mode 0)",
-                       builtin, sourceRoot_);
+            Log::InfoF(
+                "tessary-client: no packed content in {0}: the scripts run over the content source "
+                "tree {1} (play mode 0)",
+                builtin, sourceRoot_);
             return;
         }
-        Log::WarningF("tessary-client: no packed content in {0}: pass --builtin-dir with a folder made by "
-                      "tessary-pack --builtin, or --play-mode 0 to read the content source tree",
-                      builtin);
+        Log::WarningF(
+            "tessary-client: no packed content in {0}: pass --builtin-dir with a folder made by "
+            "tessary-pack --builtin, or --play-mode 0 to read the content source tree",
+            builtin);
     }
 
     // One press of the update window's oldest visible confirm button, before frame `frame` runs.

@@ -18,14 +18,14 @@ struct ClientOptions {
     std::string luaDir;       // --lua-dir DIR
     std::string logLevel = "info";
     std::string logFile;
-    std::string emitLuaApi;         // --emit-lua-api FILE
-    long long snapshotAt = -1;      // --snapshot-at N: frame whose laid-out UI is written (-1: none)
-    std::string snapshot;           // --snapshot FILE
-    bool autoConfirm = false;       // --auto-confirm: press the update window's confirm buttons
-    int playMode = -1;              // --play-mode N: the content update's play mode (-1: the scene's choice)
-    std::vector<std::string> sets;  // --set /pointer=value: settings overrides, in order
-    bool exitOnScriptError = false; // --exit-on-script-error: a script error ends the run (exit code 3)
-    bool untilEntered = false;      // --until-entered: end once the game scripts have started
+    std::string emitLuaApi;          // --emit-lua-api FILE
+    long long snapshotAt = -1;       // --snapshot-at N: frame whose laid-out UI is written (-1: none)
+    std::string snapshot;            // --snapshot FILE
+    bool autoConfirm = false;        // --auto-confirm: press the update window's confirm buttons
+    int playMode = -1;               // --play-mode N: the content update's play mode (-1: the scene's choice)
+    std::vector<std::string> sets;   // --set /pointer=value: settings overrides, in order
+    bool exitOnScriptError = false;  // --exit-on-script-error: a script error ends the run (exit code 3)
+    bool untilEntered = false;       // --until-entered: end once the game scripts have started
 };
 
 }  // namespace tessary::client

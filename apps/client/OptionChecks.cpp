@@ -36,7 +36,8 @@ CLI::Validator Seconds(double min, double max, bool minIncluded) {
             char* stop = nullptr;
             const double value = text.empty() ? NAN : std::strtod(text.c_str(), &stop);
             const bool whole = stop && *stop == '\0';
-            if (!whole || !std::isfinite(value) || value > max || value < min || (!minIncluded && value == min))
+            if (!whole || !std::isfinite(value) || value > max || value < min ||
+                (!minIncluded && value == min))
                 return "'" + text + "': " + expected;
             return {};
         },

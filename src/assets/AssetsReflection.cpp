@@ -1,5 +1,6 @@
 #include "assets/AssetsReflection.h"
 
+#include "assets/ResourceManagerHelper.h"
 #include "assets/SoundManager.h"
 #include "platform/assetpkg/AssetObject.h"
 #include "platform/audio/AudioRegistration.h"
@@ -42,6 +43,7 @@ void RegisterAssetsTypes() {
     auto& registry = tessary::ClassRegistry::Instance();
     registry.Register<AssetObject>("AssetObject", &ReflectAssetObject);
     registry.Register<TextAsset>("TextAsset", &ReflectTextAsset);
+    registry.Register<ResourceManagerHelper>("ResourceManagerHelper", &ResourceManagerHelper::Reflect);
     // Sound sources, mixers and the "mixer" asset decoder, then the component built on them.
     tessary::RegisterAudioClasses();
     tessary::RegisterComponent<SoundManager>();

@@ -170,6 +170,11 @@ Task Main::Initialize() {
     // A failing chunk is reported by the environment; the game is then not entered.
     Log::Info("Main: require('App/Main')");
     if (!env->DoString("require('App/Main')", "chunk").ok) co_return;
+    const LuaReader::SourceCounts sources = LuaReader::Counts();
+    Log::InfoF(
+        "Main: script modules loaded: {0} from the encrypted repository, {1} from text assets, {2} "
+        "from files",
+        sources.repository, sources.textAssets, sources.files);
     Log::Info("Main: Main.Start()");
     if (!env->DoString("Main.Start()", "chunk").ok) co_return;
 

@@ -26,6 +26,7 @@ struct ReaderState {
     bool indexBuilt = false;
     LuaSourceCodeMap index;
     bool warnedNoSource = false;
+    LuaReader::SourceCounts counts;
 };
 
 ReaderState& State() {
@@ -155,15 +156,26 @@ std::optional<LuaChunk> LuaReader::RepositoryLoader(std::string_view moduleName)
 }
 
 std::optional<std::string> LuaReader::GetLuaSourceCode(std::string_view filepath, std::string& fullpath) {
-    if (!IsBundleMode()) return ReadLuaSourceCodeFromFileDirectly(filepath, fullpath);
+    SourceCounts& counts = State().counts;
+    if (!IsBundleMode()) {
+        std::optional<std::string> text = ReadLuaSourceCodeFromFileDirectly(filepath, fullpath);
+        if (text) ++counts.files;
+        return text;
+    }
     std::optional<std::string> text = ReadLuaSourceCodeFromBundle(filepath, fullpath);
-    if (text) return text;
+    if (text) {
+        ++counts.textAssets;
+        return text;
+    }
     if (std::optional<std::string> decoded = ReadFromRepository(ReplaceAll(filepath, '.', '/'))) {
         fullpath.clear();
+        ++counts.repository;
         return decoded;
     }
     return std::nullopt;
 }
+
+LuaReader::SourceCounts LuaReader::Counts() { return State().counts; }
 
 std::optional<std::string> LuaReader::ReadLuaSourceCodeFromBundle(std::string_view key,
                                                                   std::string& fullPath) {
@@ -292,6 +304,7 @@ void LuaReader::Reset() {
     state.indexBuilt = false;
     state.index.clear();
     state.warnedNoSource = false;
+    state.counts = {};
     LuaCodeFolder.clear();
 }
 

@@ -69,6 +69,13 @@ public:
     // Bundle mode when the configuration says so, else file mode. `fullpath` receives the file used
     // (file mode) or the name looked for when nothing was found.
     static std::optional<std::string> GetLuaSourceCode(std::string_view filepath, std::string& fullpath);
+    // Where the modules found so far came from.
+    struct SourceCounts {
+        std::size_t files = 0;       // loose files (file mode)
+        std::size_t textAssets = 0;  // plain text assets of the content
+        std::size_t repository = 0;  // the encrypted script repository
+    };
+    static SourceCounts Counts();
     static std::optional<std::string> ReadLuaSourceCodeFromBundle(std::string_view key,
                                                                   std::string& fullPath);
     // Names with ".." or absolute paths are refused (logged, nothing returned).

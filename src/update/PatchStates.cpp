@@ -166,6 +166,8 @@ Task FsmDownloadPackageFiles::Run() {
     co_await WaitFor(downloader);
 
     if (downloader->Status() == EOperationStatus::Succeed) {
+        Log::InfoF("downloaded {0} files, {1} bytes", downloader->DownloadedNames().size(),
+                   downloader->CurrentDownloadBytes());
         _machine->ChangeState<FsmDownloadPackageOver>();
         co_return;
     }

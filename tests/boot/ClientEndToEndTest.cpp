@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -48,10 +49,15 @@ protected:
     std::string Output() const { return ReadFile(temp.path() / "output.txt"); }
     // `builtin`: another built-in content folder than the packed sample.
     std::vector<std::string> Common(const std::string& builtin = {}) const {
-        return {"--data-dir",    (temp.path() / "data").string(),
-                "--lua-dir",     kSource + "/sample/content/Assets/LuaAssets",
-                "--builtin-dir", builtin.empty() ? (content_->path() / "builtin").string() : builtin,
-                "--fixed-dt",    "0.02"};
+        return {"--data-dir",
+                (temp.path() / "data").string(),
+                "--lua-dir",
+                kSource + "/sample/content/Assets/LuaAssets",
+                "--builtin-dir",
+                builtin.empty() ? (content_->path() / "builtin").string() : builtin,
+                "--fixed-dt",
+                "0.02",
+                "--exit-on-script-error"};
     }
     static TempFolder* content_;
     TempFolder temp;
@@ -203,6 +209,94 @@ TEST_F(ClientEndToEndTest, UpdateWindowOnTheConsoleAndConfirmations) {
     EXPECT_GE(presses, 2u) << output;
     EXPECT_TRUE(shown == presses || shown == presses + 1) << shown << " shown, " << presses << " pressed\n"
                                                           << output;
+}
+
+// The worked example of docs/scripting.md, as written there: a button made by the script, clicked by
+// the events file, ends the run with its code. Without packed content the scripts run over the
+// sample's source tree, and the terminal line shows every status of the update window.
+TEST_F(ClientEndToEndTest, TheDocumentedButtonExampleEndsTheRunWithItsCode) {
+    const std::string example = kSource + "/docs/examples/button";
+    EXPECT_EQ(
+        Run({"--data-dir", (temp.path() / "data").string(), "--lua-dir", example, "--events",
+             example + "/events.json", "--fixed-dt", "0.02", "--seconds", "20", "--exit-on-script-error"}),
+        5)
+        << Output();
+    const std::string output = Output();
+    std::size_t at = 0;
+    for (const char* line :
+         {"the scripts run over the content source tree", "正在初始化游戏...", "初始化资源包！",
+          "正在进入游戏...", "QuitButton ready", "QuitButton pressed", "Application.Quit(5)"}) {
+        at = After(output, line, at);
+        ASSERT_NE(at, std::string::npos) << "missing or out of order: " << line << "\n" << output;
+    }
+    EXPECT_EQ(output.find("[error]"), std::string::npos) << output;
+}
+
+// What ends a run early: the game entered (--until-entered), a script error (--exit-on-script-error),
+// a Quit code a process cannot return.
+TEST_F(ClientEndToEndTest, EnteringTheGameOrAScriptErrorEndsTheRun) {
+    std::vector<std::string> args = Common();
+    for (const char* a : {"--until-entered", "--seconds", "60"}) args.emplace_back(a);
+    ASSERT_EQ(Run(args), 0) << Output();
+    EXPECT_NE(Output().find("tessary-client: the game was entered (--until-entered)"), std::string::npos)
+        << Output();
+    EXPECT_EQ(Output().find("ended after 3000 frames"), std::string::npos) << Output();
+
+    struct Case {
+        const char* start;  // the body of Main.Start()
+        const char* error;  // what the log says
+    };
+    for (const Case& c : {Case{"error('broken start')", "broken start"},
+                          Case{"native.Application.Quit(300)", "exit code 300 is outside 0..255"},
+                          Case{"native.NoSuchClass.Go()", "NoSuchClass"}}) {
+        std::filesystem::create_directories(temp.path() / "bad/App");
+        temp.Write("bad/App/Main.lua",
+                   std::string("Main = {}\nfunction Main.Start() ") + c.start + " end\nreturn Main\n");
+        args = Common();
+        args[3] = (temp.path() / "bad").string();  // the --lua-dir value
+        for (const char* a : {"--seconds", "60"}) args.emplace_back(a);
+        EXPECT_EQ(Run(args), 3) << Output();
+        EXPECT_NE(Output().find(c.error), std::string::npos) << Output();
+        EXPECT_NE(Output().find("a script error ends the run (--exit-on-script-error)"), std::string::npos);
+    }
+}
+
+// Every bad option value is one line and exit code 2, never the parser's own code.
+TEST_F(ClientEndToEndTest, BadOptionValuesExitWithTwoAndOneLine) {
+    const std::string data = (temp.path() / "data").string();
+    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+             {"--frames", "0"},
+             {"--frames", "12x"},
+             {"--seconds", "nan"},
+             {"--seconds", "-1"},
+             {"--fixed-dt", "1e10"},
+             {"--fixed-dt", "inf"},
+             {"--play-mode", "9"},
+             {"--log-level", "loud"},
+             {"--snapshot", "x.json"},
+             {"--no-such-option"},
+             {"--scene", "/no/such.scene.json"},
+             {"--set", "/gameServer/port=abc"},
+             {"--set", "/gameServer/port=70000"},
+         }) {
+        std::vector<std::string> args = {"--data-dir", data};
+        args.insert(args.end(), bad.begin(), bad.end());
+        EXPECT_EQ(Run(args), 2) << bad[0];
+        const std::string output = Output();
+        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+        EXPECT_NE(output.find(bad[0]), std::string::npos) << output;
+    }
+    // An unknown setting is applied with a warning that names it; a snapshot frame never reached warns.
+    std::vector<std::string> args = Common();
+    for (const char* a : {"--frames", "3", "--set", "/gameServr/port=1", "--snapshot-at", "50", "--snapshot"})
+        args.emplace_back(a);
+    args.push_back((temp.path() / "never.json").string());
+    EXPECT_EQ(Run(args), 0) << Output();
+    EXPECT_NE(Output().find("[warning] tessary-client: --set /gameServr/port: no such setting"),
+              std::string::npos)
+        << Output();
+    EXPECT_NE(Output().find("[warning] tessary-client: the run ended before frame 50"), std::string::npos)
+        << Output();
 }
 
 TEST_F(ClientEndToEndTest, VersionAndLuaApiAnnotations) {

@@ -84,7 +84,8 @@ protected:
                 base_ = "http://127.0.0.1:" + std::to_string(port_);
                 std::ofstream(Repo() + "/base_setting.txt", std::ios::binary | std::ios::trunc)
                     << R"({"Android": {"isDebug": "false", "apk_version": "1.0.0", "res_version": "2", )"
-                    << R"("download_apk_path": "", "cdn_path": ")" << base_ << R"("}})";
+                    << R"("download_apk_path": "", "cdn_path": ")" << base_
+                    << R"(", "audit_path": "", "audit_res": ""}})";
                 return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -97,14 +98,16 @@ protected:
         Wait(server_);
         server_ = -1;
     }
-    // A client run of `seconds` (real-time pacing) in `playMode`; returns its output.
+    // A client run in `playMode` (real-time pacing) until the game is entered, at most `seconds`;
+    // returns its output.
     std::string RunClient(int playMode, double seconds, pid_t* running = nullptr) {
         const fs::path out = temp_.path() / ("client-" + std::to_string(runs_++) + ".txt");
-        const pid_t pid = Spawn(kClient,
-                                {"--data-dir", (temp_.path() / "data").string(), "--builtin-dir", Builtin(),
-                                 "--play-mode", std::to_string(playMode), "--auto-confirm", "--seconds",
-                                 std::to_string(seconds), "--set", "/repository/development=" + base_ + "/"},
-                                out);
+        const pid_t pid =
+            Spawn(kClient,
+                  {"--data-dir", (temp_.path() / "data").string(), "--builtin-dir", Builtin(), "--play-mode",
+                   std::to_string(playMode), "--auto-confirm", "--until-entered", "--exit-on-script-error",
+                   "--seconds", std::to_string(seconds), "--set", "/repository/development=" + base_ + "/"},
+                  out);
         if (running) {
             *running = pid;
             return out.string();
@@ -116,11 +119,16 @@ protected:
         EXPECT_NE(output.find(kVersion2Line), std::string::npos) << output;
         EXPECT_NE(output.find("Main.Start(): the game scripts are running"), std::string::npos) << output;
     }
-    // An offline start afterwards uses the persisted version, complete in the cache.
+    // An offline start afterwards uses the persisted version, complete in the cache; its scripts come
+    // from the encrypted repository only, and a clean start logs no error.
     void ExpectCompleteCache() {
-        const std::string offline = RunClient(1, 3);
+        const std::string offline = RunClient(1, 30);
         ExpectVersion2(offline);
         EXPECT_NE(offline.find("Init resource package version : 2"), std::string::npos) << offline;
+        EXPECT_NE(offline.find("script modules loaded: 6 from the encrypted repository, 0 from text assets"),
+                  std::string::npos)
+            << offline;
+        EXPECT_EQ(offline.find("[error]"), std::string::npos) << offline;
     }
 
     static TempFolder* content_;
@@ -135,16 +143,18 @@ TempFolder* OnlineUpdateEndToEndTest::content_ = nullptr;
 
 TEST_F(OnlineUpdateEndToEndTest, SettingFileFailingTwiceThenServed) {
     ASSERT_TRUE(StartServer({"fail:base_setting.txt:2"}));
-    const std::string output = RunClient(2, 8);
+    const std::string output = RunClient(2, 60);
     EXPECT_EQ(Count(output, "[message] 获取服务器配置失败 !"), 2u) << output;
     EXPECT_EQ(Count(output, "[message] 有资源文件需要更新"), 1u) << output;
+    EXPECT_NE(output.find("[info] downloaded "), std::string::npos) << output;
+    EXPECT_NE(output.find(base_ + "/base_setting.txt: HTTP/1.1 500"), std::string::npos) << output;
     ExpectVersion2(output);
     ExpectCompleteCache();
 }
 
 TEST_F(OnlineUpdateEndToEndTest, CutAndCorruptBundlesAreFetchedAgain) {
     ASSERT_TRUE(StartServer({"cut:2/lua_*.bundle:100", "corrupt:2/common_*.bundle"}));
-    const std::string output = RunClient(2, 8);
+    const std::string output = RunClient(2, 60);
     ExpectVersion2(output);
     ExpectCompleteCache();
 }
@@ -154,7 +164,7 @@ TEST_F(OnlineUpdateEndToEndTest, ServerStoppedMidDownloadAndRestarted) {
     ASSERT_TRUE(StartServer({"stall:2/*.bundle:30"}));
     const int port = port_;
     pid_t client = -1;
-    const std::string outputFile = RunClient(2, 25, &client);
+    const std::string outputFile = RunClient(2, 60, &client);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (ReadFile(outputFile).find("开始下载补丁文件！") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline) {

@@ -1,5 +1,7 @@
 #include "platform/scene/SceneObject.h"
 
+#include <stdexcept>
+
 #include "platform/log/Log.h"
 #include "platform/reflect/ClassBuilder.h"
 #include "platform/scene/CallbackGuard.h"
@@ -189,6 +191,22 @@ SceneObject* CreateInCurrentWorld(std::string_view name) {
     return world ? world->CreateObject(std::string(name)) : nullptr;
 }
 
+// With a Transform subclass ("RectTransform" for UI), under `parent` (nil: a root). An unknown or
+// non-transform type is an error raised to the script.
+SceneObject* CreateWithTransform(std::string_view name, std::string_view transformType, Transform* parent) {
+    const ComponentType* type = ComponentTypeRegistry::Instance().Find(transformType);
+    if (!type || !type->IsTransform() || !type->CanCreate())
+        throw std::invalid_argument(
+            Format("SceneObject.Create: '{0}' is not a transform type", transformType));
+    World* world = parent ? parent->sceneObject()->world() : CurrentWorld("Create");
+    return world ? world->CreateObject(std::string(name), *type, parent) : nullptr;
+}
+
+SceneObject* InstantiateObject(const SceneObject& original, Transform* parent, bool worldPositionStays) {
+    World* world = parent ? parent->sceneObject()->world() : CurrentWorld("Instantiate");
+    return world ? world->Instantiate(original, parent, worldPositionStays) : nullptr;
+}
+
 SceneObject* FindInCurrentWorld(std::string_view nameOrPath) {
     World* world = CurrentWorld("Find");
     return world ? world->Find(nameOrPath) : nullptr;
@@ -256,6 +274,26 @@ void SceneObject::Reflect(ClassBuilder<SceneObject>& c) {
     c.StaticMethod("Create", &CreateInCurrentWorld)
         .Args({"name"})
         .Doc("a new root object in the current world");
+    c.StaticMethod(
+         "Create",
+         +[](std::string_view name, std::string_view transformType) {
+             return CreateWithTransform(name, transformType, nullptr);
+         })
+        .Args({"name", "transformType"})
+        .Doc("a new root object whose transform is of the type");
+    c.StaticMethod("Create", &CreateWithTransform)
+        .Args({"name", "transformType", "parent"})
+        .Doc(
+            "a new object whose transform is of the type (\"RectTransform\" for UI), under parent (nil: a "
+            "root)");
+    c.StaticMethod(
+         "Instantiate", +[](const SceneObject& original,
+                            Transform* parent) { return InstantiateObject(original, parent, false); })
+        .Args({"original", "parent"})
+        .Doc("a deep copy under parent (nil: a root), keeping the original's local placement");
+    c.StaticMethod("Instantiate", &InstantiateObject)
+        .Args({"original", "parent", "worldPositionStays"})
+        .Doc("a deep copy under parent; worldPositionStays keeps the original's world placement");
     c.StaticMethod("Find", &FindInCurrentWorld).Args({"nameOrPath"}).Doc("an active object by name or path");
     c.StaticMethod("FindWithTag", &FindWithTagInCurrentWorld).Args({"tag"});
     c.StaticMethod("FindGameObjectsWithTag", &FindAllWithTagInCurrentWorld).Args({"tag"});

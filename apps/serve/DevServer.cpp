@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <condition_variable>
@@ -123,9 +124,26 @@ struct DevServer::Impl {
         Impl& impl_;
     };
 
+    // One request's record, shared by the list of requests and the body provider, which counts
+    // the bytes written while the list may already be read.
+    struct Entry {
+        RequestRecord record;           // filled before the answer starts, then only read
+        std::atomic<uint64_t> sent{0};  // the body bytes written so far
+        std::atomic<bool> ended{false};
+        RequestRecord Snapshot() const {
+            RequestRecord copy = record;
+            copy.sentBytes = sent.load();
+            return copy;
+        }
+    };
+
     void Handle(const httplib::Request& request, httplib::Response& response);
-    void Serve(const std::string& path, const std::filesystem::path& file, const httplib::Request& request,
-               httplib::Response& response, RequestRecord& record, const std::shared_ptr<InFlight>& guard);
+    // Answers with the file's bytes; true when the body is streamed, so the answer ends later.
+    bool Serve(const std::string& path, const std::filesystem::path& file, const httplib::Request& request,
+               httplib::Response& response, const std::shared_ptr<Entry>& entry,
+               const std::shared_ptr<InFlight>& guard);
+    // Hands the final record to the logger, once per request.
+    void End(Entry& entry);
     // How many requests for `path` fault `index` has seen, this one included.
     uint64_t CountRequest(size_t index, const std::string& path) { return ++faultCounts[{index, path}]; }
     void Stall(double seconds) {
@@ -143,7 +161,7 @@ struct DevServer::Impl {
     mutable std::mutex mutex;
     std::vector<DevServerFault> faults;
     std::map<std::pair<size_t, std::string>, uint64_t> faultCounts;
-    std::vector<RequestRecord> records;
+    std::vector<std::shared_ptr<Entry>> records;
     int inFlight = 0;
     int maxInFlight = 0;
     std::function<void(const RequestRecord&)> logger;
@@ -158,7 +176,8 @@ void DevServer::Impl::Handle(const httplib::Request& request, httplib::Response&
     const_cast<httplib::Request&>(request).ranges.clear();
     auto guard = std::make_shared<InFlight>(*this);
 
-    RequestRecord record;
+    auto entry = std::make_shared<Entry>();
+    RequestRecord& record = entry->record;
     record.method = request.method;
     record.range = request.get_header_value("Range");
     record.ifRange = request.get_header_value("If-Range");
@@ -167,11 +186,13 @@ void DevServer::Impl::Handle(const httplib::Request& request, httplib::Response&
     while (!path.empty() && path.front() == '/') path.erase(path.begin());
     record.path = path;
 
+    // A short text answer goes out with the headers; it counts as sent.
     auto finish = [&](int status, const std::string& text) {
         response.status = status;
         response.set_content(text, "text/plain");
         record.status = status;
         record.bodyBytes = text.size();
+        entry->sent = text.size();
     };
 
     bool refused = path.find('\0') != std::string::npos || path.find('\\') != std::string::npos;
@@ -193,6 +214,7 @@ void DevServer::Impl::Handle(const httplib::Request& request, httplib::Response&
             refused = rootEnd != canonicalRoot.end();
         }
     }
+    bool streamed = false;
     if (refused) {
         finish(403, "forbidden\n");
     } else if (ec || !std::filesystem::is_regular_file(file, ec)) {
@@ -217,31 +239,43 @@ void DevServer::Impl::Handle(const httplib::Request& request, httplib::Response&
         if (failed) {
             finish(500, "injected failure\n");
         } else {
-            Serve(path, file, request, response, record, guard);
+            streamed = Serve(path, file, request, response, entry, guard);
         }
     }
 
+    {
+        std::lock_guard lock(mutex);
+        records.push_back(entry);
+    }
+    // A streamed body is logged by its releaser, once the library has finished writing it.
+    if (!streamed) End(*entry);
+}
+
+void DevServer::Impl::End(Entry& entry) {
+    if (entry.ended.exchange(true)) return;
     std::function<void(const RequestRecord&)> log;
     {
         std::lock_guard lock(mutex);
-        records.push_back(record);
         log = logger;
     }
-    if (log) log(record);
+    if (log) log(entry.Snapshot());
 }
 
-void DevServer::Impl::Serve(const std::string& path, const std::filesystem::path& file,
+bool DevServer::Impl::Serve(const std::string& path, const std::filesystem::path& file,
                             const httplib::Request& request, httplib::Response& response,
-                            RequestRecord& record, const std::shared_ptr<InFlight>& guard) {
+                            const std::shared_ptr<Entry>& entry, const std::shared_ptr<InFlight>& guard) {
+    RequestRecord& record = entry->record;
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0) {
         int failure = errno;
         if (fd >= 0) ::close(fd);
+        const std::string text = "cannot open\n";
         response.status = failure == EACCES ? 403 : 404;
-        response.set_content("cannot open\n", "text/plain");
+        response.set_content(text, "text/plain");
         record.status = response.status;
-        return;
+        record.bodyBytes = entry->sent = text.size();
+        return false;
     }
     auto handle = std::make_shared<OpenFile>(fd);
     uint64_t size = static_cast<uint64_t>(st.st_size);
@@ -264,7 +298,7 @@ void DevServer::Impl::Serve(const std::string& path, const std::filesystem::path
         response.set_header("Content-Range", "bytes */" + std::to_string(size));
         response.set_content("", "text/plain");
         record.status = 416;
-        return;
+        return false;
     }
     uint64_t first = 0, length = size;
     response.status = 200;
@@ -278,13 +312,15 @@ void DevServer::Impl::Serve(const std::string& path, const std::filesystem::path
     record.status = response.status;
     record.bodyBytes = length;
     if (length == 0 || request.method == "HEAD") {
+        // No body goes out: the answer is complete with its headers.
+        entry->sent = length;
         if (length == 0) {
             response.set_content("", "application/octet-stream");
         } else {
             response.set_content_provider(length, "application/octet-stream",
                                           [](size_t, size_t, httplib::DataSink&) { return false; });
         }
-        return;
+        return false;
     }
 
     std::optional<uint64_t> cutAfter, corruptAt;
@@ -302,27 +338,33 @@ void DevServer::Impl::Serve(const std::string& path, const std::filesystem::path
         }
     }
     auto buffer = std::make_shared<std::vector<char>>(std::min<uint64_t>(length, kChunkBytes));
-    response.set_content_provider(length, "application/octet-stream",
-                                  [handle, buffer, first, cutAfter, corruptAt, guard](
-                                      size_t offset, size_t remaining, httplib::DataSink& sink) {
-                                      if (cutAfter && offset >= *cutAfter)
-                                          return false;  // drops the connection mid-body
-                                      size_t chunk = std::min(remaining, buffer->size());
-                                      if (cutAfter) chunk = std::min<size_t>(chunk, *cutAfter - offset);
-                                      size_t done = 0;
-                                      while (done < chunk) {
-                                          ssize_t n = ::pread(handle->fd, buffer->data() + done, chunk - done,
-                                                              static_cast<off_t>(first + offset + done));
-                                          if (n < 0 && errno == EINTR) continue;
-                                          if (n <= 0) return false;
-                                          done += static_cast<size_t>(n);
-                                      }
-                                      if (corruptAt && *corruptAt >= offset && *corruptAt < offset + done) {
-                                          (*buffer)[*corruptAt - offset] =
-                                              static_cast<char>(~(*buffer)[*corruptAt - offset]);
-                                      }
-                                      return sink.write(buffer->data(), done);
-                                  });
+    // The provider counts each chunk the socket accepted. The releaser runs when the response is
+    // destroyed: after the last chunk, after the provider gave up, or when the connection failed;
+    // its success flag is not relied on, the count tells how far the body got.
+    response.set_content_provider(
+        length, "application/octet-stream",
+        [handle, buffer, first, cutAfter, corruptAt, guard, entry](size_t offset, size_t remaining,
+                                                                   httplib::DataSink& sink) {
+            if (cutAfter && offset >= *cutAfter) return false;  // drops the connection mid-body
+            size_t chunk = std::min(remaining, buffer->size());
+            if (cutAfter) chunk = std::min<size_t>(chunk, *cutAfter - offset);
+            size_t done = 0;
+            while (done < chunk) {
+                ssize_t n = ::pread(handle->fd, buffer->data() + done, chunk - done,
+                                    static_cast<off_t>(first + offset + done));
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) return false;
+                done += static_cast<size_t>(n);
+            }
+            if (corruptAt && *corruptAt >= offset && *corruptAt < offset + done) {
+                (*buffer)[*corruptAt - offset] = static_cast<char>(~(*buffer)[*corruptAt - offset]);
+            }
+            if (!sink.write(buffer->data(), done)) return false;
+            entry->sent += done;
+            return true;
+        },
+        [this, entry](bool) { End(*entry); });
+    return true;
 }
 
 DevServer::DevServer(std::filesystem::path root) : impl_(std::make_unique<Impl>()) {
@@ -382,14 +424,14 @@ bool DevServer::Start(int port, std::string& error) {
         error = "port out of range: " + std::to_string(port);
         return false;
     }
+    const int requested = port;
     if (port == 0) {
         port = impl_->server.bind_to_any_port("127.0.0.1");
     } else if (!impl_->server.bind_to_port("127.0.0.1", port)) {
         port = -1;
     }
     if (port <= 0) {
-        error =
-            "cannot listen on 127.0.0.1:" + std::to_string(port < 0 ? 0 : port) + ": " + std::strerror(errno);
+        error = "cannot listen on 127.0.0.1:" + std::to_string(requested) + ": " + std::strerror(errno);
         return false;
     }
     impl_->port = port;
@@ -426,7 +468,10 @@ std::string DevServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_st
 
 std::vector<DevServer::RequestRecord> DevServer::Requests() const {
     std::lock_guard lock(impl_->mutex);
-    return impl_->records;
+    std::vector<RequestRecord> out;
+    out.reserve(impl_->records.size());
+    for (const auto& entry : impl_->records) out.push_back(entry->Snapshot());
+    return out;
 }
 
 void DevServer::ClearRequests() {

@@ -3,7 +3,8 @@
 //   tessary-serve --repo DIR [--port P] [--fault SPEC]... [--verbose]
 //
 // Prints "listening on 127.0.0.1:<port>" as its first line once it accepts
-// connections, then serves until SIGINT or SIGTERM.
+// connections, then serves until SIGINT or SIGTERM. With --verbose, each
+// request adds a line once its answer has ended, with the bytes sent.
 #include <CLI/CLI.hpp>
 #include <csignal>
 #include <cstdio>
@@ -27,7 +28,13 @@ int main(int argc, char** argv) {
                    "inject a fault (repeatable): fail:<glob>:<K>, stall:<glob>:<seconds>[:<K>], "
                    "cut:<glob>:<bytes>, corrupt:<glob>");
     app.add_flag("--verbose", verbose, "print one line per request");
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0) return app.exit(e);  // --help
+        std::cerr << "tessary-serve: " << e.what() << " (see --help)\n";
+        return 2;
+    }
 
     DevServer server(repo);
     for (const std::string& spec : faults) {
@@ -38,9 +45,17 @@ int main(int argc, char** argv) {
         }
     }
     if (verbose) {
+        // One line per request once its answer has ended, with the body bytes that really went
+        // out: "GET /1/x.bundle Range bytes=0- -> 206 (5000 of 20000 bytes sent)" when a cut
+        // fault or the client stopped the body, "-> 200 (20000 bytes)" when all of it was sent.
         server.SetRequestLogger([](const DevServer::RequestRecord& r) {
-            Log::InfoF("{0} /{1} {2}{3} -> {4} ({5} bytes)", r.method, r.path,
-                       r.range.empty() ? "" : "Range ", r.range, r.status, r.bodyBytes);
+            std::string range = r.range.empty() ? "" : " Range " + r.range;
+            if (r.sentBytes == r.bodyBytes) {
+                Log::InfoF("{0} /{1}{2} -> {3} ({4} bytes)", r.method, r.path, range, r.status, r.bodyBytes);
+            } else {
+                Log::InfoF("{0} /{1}{2} -> {3} ({4} of {5} bytes sent)", r.method, r.path, range, r.status,
+                           r.sentBytes, r.bodyBytes);
+            }
         });
     }
 

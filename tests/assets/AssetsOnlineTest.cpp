@@ -133,6 +133,17 @@ TEST_F(AssetsOnlineTest, StartOperationFailsForAnUnknownPlayModeAndCanBeRetried)
     EXPECT_NE(client_->manager().LoadLuaAsset("LuaAssets", "App/Main"), nullptr);
 }
 
+// The flow begins after the end of the frame that asked for it, so whatever presents it shows its
+// opening state for that frame.
+TEST_F(AssetsOnlineTest, StartOperationBeginsAfterTheEndOfTheFrame) {
+    client_ = std::make_unique<testing::ClientScope>(data_.Path(), builtin_.Path());
+    auto operation = client_->manager().StartOperation(1);
+    EXPECT_EQ(operation->Status(), tessary::EOperationStatus::None);
+    client_->Frame();
+    EXPECT_NE(operation->Status(), tessary::EOperationStatus::None);
+    EXPECT_TRUE(client_->Await(operation)) << operation->Error();
+}
+
 TEST_F(AssetsOnlineTest, SimulationReadsTheSourceTree) {
     tessary::AssetServiceSettings settings;
     settings.simulationSourceRoot = src_.Path();

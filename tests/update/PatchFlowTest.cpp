@@ -275,6 +275,14 @@ TEST_F(PatchFlowTest, FailedFilesOfferOneRetryAndTheCacheEndsCorrect) {
     const std::string failure = client->WaitForMessage(60);
     EXPECT_TRUE(failure.starts_with("资源文件下载失败 : ")) << failure << log->Text();
     EXPECT_NE(failure.find(".bundle"), std::string::npos);
+    // The final failure of the file is logged once, by the downloader's owner.
+    const std::vector<LogEntry> entries = log->Entries();
+    EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                            [](const LogEntry& e) {
+                                return e.level == LogLevel::Error && e.message.starts_with("download of ");
+                            }),
+              1)
+        << log->Text();
     PatchEventDefine::WebFileDownloadFailed::SendEventMessage("other.bundle", "HTTP status 500");
     ASSERT_EQ(client->VisibleMessages().size(), 2u);
     ASSERT_TRUE(client->window().ConfirmOldestMessage());

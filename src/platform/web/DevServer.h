@@ -15,8 +15,9 @@
 // the counts are per path):
 //   fail:<glob>:<K>             the first K requests answer 500
 //   stall:<glob>:<seconds>[:<K>] the answer waits (the first K requests; all without K)
-//   cut:<glob>:<bytes>          the first request's body stops after that many bytes and the connection
-//   closes corrupt:<glob>              the first request's body has one byte flipped
+//   cut:<glob>:<bytes>          the first request's body stops after that many bytes and the
+//                               connection closes
+//   corrupt:<glob>              the first request's body has one byte flipped
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -48,8 +49,12 @@ public:
         std::string range;    // the Range field, empty when absent
         std::string ifRange;  // the If-Range field, empty when absent
         int status = 0;
-        uint64_t bodyBytes = 0;  // bytes the answer announced
-        int remotePort = 0;      // the client's port: one per connection
+        uint64_t bodyBytes = 0;  // body bytes the answer announced (its Content-Length)
+        // Body bytes written to the socket: fewer than bodyBytes when a cut fault stopped the
+        // body or the client went away before the end. Answers without a streamed body (errors,
+        // 404, 416, empty files, HEAD) count as sent in full.
+        uint64_t sentBytes = 0;
+        int remotePort = 0;  // the client's port: one per connection
     };
 
     explicit DevServer(std::filesystem::path root);
@@ -67,12 +72,15 @@ public:
     int Port() const;
     std::string BaseUrl() const;  // "http://127.0.0.1:<port>"
 
+    // Every request since the last ClearRequests(), listed as soon as its answer starts (so in
+    // that order); while its body is still going out, sentBytes is the count so far.
     std::vector<RequestRecord> Requests() const;
     void ClearRequests();
     // The most requests that were being answered at the same moment.
     int MaxConcurrentRequests() const;
 
-    // Called for each answered request (from a server thread).
+    // Called once per request, from a server thread, when its answer has ended: the body sent in
+    // full, stopped by a cut fault, or abandoned by the client. The record's sentBytes is final.
     void SetRequestLogger(std::function<void(const RequestRecord&)> logger);
 
 private:

@@ -243,9 +243,13 @@ TEST_F(OnlinePackageTest, BadAnswersFailCleanlyAndFallbacksAreUsed) {
 
     // The first answer for the manifest is damaged (refused by its SHA-256), the fallback's is fine.
     ASSERT_TRUE(server_->AddFault("corrupt:" + Path("100", "Main_100.manifest"), error)) << error;
+    ScopedLogCapture log;
     auto manifest = package->UpdatePackageManifestAsync("100");
     ASSERT_TRUE(testing::Await(manifest)) << manifest->Error();
     EXPECT_EQ(RequestsFor(Path("100", "Main_100.manifest")), 2u);
+    // The second request says why it was made.
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "Main_100.manifest")) << log->Text();
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "requesting it again")) << log->Text();
     server_->ClearFaults();
 
     // A version the repository does not offer fails with its reason.

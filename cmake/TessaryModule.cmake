@@ -35,6 +35,8 @@ function(tessary_module path)
     target_link_libraries(${target} INTERFACE ${deps} ${M_LIBS})
   endif()
   set_property(GLOBAL APPEND PROPERTY TESSARY_MODULES ${target})
+  set_property(GLOBAL APPEND PROPERTY TESSARY_MODULE_PATHS ${path})
+  set_property(GLOBAL PROPERTY "TESSARY_DEPS_${path}" ${M_DEPS})
 
   if(TESSARY_TESTS)
     file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${path}/*.cpp)
@@ -54,3 +56,4 @@ function(tessary_module path)
     endif()
   endif()
 endfunction()
+

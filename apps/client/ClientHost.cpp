@@ -19,7 +19,6 @@
 #include "SettingOverrides.h"
 #include "assets/AssetsManager.h"
 #include "boot/ApplicationConst.h"
-#include "boot/BootTypes.h"
 #include "boot/BuiltinResources.h"
 #include "boot/Main.h"
 #include "platform/analytics/Analytics.h"
@@ -35,13 +34,14 @@
 #include "platform/sdk/DesktopSdkStandIn.h"
 #include "platform/sdk/PlatformSdk.h"
 #include "platform/serial/SceneFile.h"
-#include "platform/serial/SerialTypes.h"
 #include "platform/settings/Settings.h"
 #include "platform/time/Clock.h"
 #include "platform/time/RealtimeRunner.h"
+#include "modules/RegisterModules.h"
 #include "platform/ui/LayoutSnapshot.h"
 #include "sdk/EventTrackProxy.h"
 #include "update/UpdateTypes.h"
+#include "platform/scene/PersistentTaskHost.h"
 
 namespace tessary::client {
 namespace fs = std::filesystem;
@@ -284,7 +284,7 @@ public:
                        exitCode);
             Analytics::Instance().Flush();
             // The content service stops while the scene that hosts its tasks still exists.
-            ResModule::AssetsManager::SetCoroutineHost(nullptr);
+            tessary::PersistentTaskHost::Install(nullptr);
             ResModule::AssetsManager::Instance()->Shut();
         }
         Shutdown();
@@ -436,18 +436,15 @@ int RunClient(const ClientOptions& options) {
     }
     Log::SetMinimumLevel(level);
 
-    RegisterBootTypes();
-    RegisterUpdateTypes();
-    RegisterSerialTypes();
+    RegisterModules();
+    InstallUpdateFlow();
     std::signal(SIGINT, &OnSignal);
     std::signal(SIGTERM, &OnSignal);
     return ClientRun(options, *progress).Run();
 }
 
 int EmitLuaApiFile(const std::string& path) {
-    RegisterBootTypes();
-    RegisterUpdateTypes();
-    RegisterSerialTypes();
+    RegisterModules();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) {
         Log::Error("tessary-client: cannot write " + path);

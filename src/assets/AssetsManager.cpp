@@ -13,6 +13,7 @@
 #include "platform/assetpkg/BundleStream.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Behaviour.h"
+#include "platform/scene/PersistentTaskHost.h"
 #include "platform/scene/World.h"
 #include "platform/serial/AssetRef.h"
 #include "platform/serial/SerialTypes.h"
@@ -32,14 +33,8 @@ using tessary::Task;
 
 namespace {
 
-// Hosts the asset tasks when the client has not given a host of its own.
-class AssetsTaskHost : public tessary::Behaviour {
-    TESSARY_COMPONENT(AssetsTaskHost, tessary::Behaviour)
-};
-
 struct ManagerStatics {
     std::shared_ptr<tessary::IAssetLogger> logger;
-    Handle<tessary::Behaviour> host;
     std::string hostServer;
     AssetsManager::OperationFactory operationFactory;
 };
@@ -49,16 +44,7 @@ ManagerStatics& Statics() {
     return statics;
 }
 
-tessary::Behaviour* TaskHost() {
-    ManagerStatics& statics = Statics();
-    if (tessary::Behaviour* host = statics.host.TryGet()) return host;
-    tessary::World* world = tessary::World::Current();
-    if (!world) return nullptr;
-    SceneObject* object = world->CreateObject("AssetsManagerTasks");
-    world->DontDestroyOnLoad(object);
-    statics.host = object->AddComponent<AssetsTaskHost>();
-    return statics.host.TryGet();
-}
+tessary::Behaviour* TaskHost() { return tessary::PersistentTaskHost::Get(); }
 
 Task StartAfterThisFrame(std::shared_ptr<tessary::GameAsyncOperation> operation) {
     co_await tessary::EndOfFrame{};
@@ -103,7 +89,6 @@ void AssetsManager::SetAssetLog(std::shared_ptr<tessary::IAssetLogger> logger) {
     Statics().logger = std::move(logger);
 }
 
-void AssetsManager::SetCoroutineHost(tessary::Behaviour* host) { Statics().host = host; }
 
 void AssetsManager::SetHostServer(std::string hostServer) { Statics().hostServer = std::move(hostServer); }
 

@@ -19,8 +19,8 @@
 //
 // Callbacks: an `action` is a native callback; a `func` is a held script function, released after it
 // has been called once (and by LoadSingleAssetAsyn, which never calls it, when the load has ended).
-// Asynchronous loads run as tasks on the task host (SetCoroutineHost; without one, on a persistent
-// host object created in the current world) and poll their loads once per frame.
+// Asynchronous loads run as tasks on the persistent task host (PersistentTaskHost: the boot scene's
+// CoroutineMono, else a host object created in the current world) and poll their loads once per frame.
 //
 // Main thread only.
 #include <functional>
@@ -123,8 +123,6 @@ public:
 
     // The log adapter Init hands to the service (the update flow's AssetLog); null: the engine log.
     static void SetAssetLog(std::shared_ptr<tessary::IAssetLogger> logger);
-    // The behaviour that hosts the asset tasks (the boot's persistent task host).
-    static void SetCoroutineHost(tessary::Behaviour* host);
     // The content update StartOperation runs (the update flow's PatchOperation, installed by the client
     // at start-up). Without one, StartOperation only initialises the default package for the play mode.
     using OperationFactory = std::function<std::shared_ptr<tessary::GameAsyncOperation>(

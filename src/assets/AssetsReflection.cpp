@@ -40,6 +40,9 @@ void ReflectTextAsset(ClassBuilder<TextAsset>& c) {
 }  // namespace
 
 void RegisterAssetsTypes() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
     auto& registry = tessary::ClassRegistry::Instance();
     registry.Register<AssetObject>("AssetObject", &ReflectAssetObject);
     registry.Register<TextAsset>("TextAsset", &ReflectTextAsset);

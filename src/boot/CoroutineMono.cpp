@@ -1,5 +1,6 @@
 #include "boot/CoroutineMono.h"
 
+#include "platform/scene/PersistentTaskHost.h"
 #include "platform/scene/World.h"
 
 namespace tessary {
@@ -7,6 +8,7 @@ namespace tessary {
 void CoroutineMono::Awake() {
     instance = this;
     DontDestroyOnLoad(sceneObject());
+    PersistentTaskHost::Install(this);
 }
 
 void CoroutineMono::Reflect(ClassBuilder<CoroutineMono>& c) {

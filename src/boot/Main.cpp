@@ -68,7 +68,6 @@ void Main::Awake() {
     listeningTo_ = &app;
     app.AddEventListener(this);
 
-    ResModule::AssetsManager::SetCoroutineHost(CoroutineMono::instance.TryGet());
     ResModule::AssetsManager::Instance()->Init();
     StartCoroutine(Initialize());
 }

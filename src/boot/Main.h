@@ -22,6 +22,7 @@
 #include "platform/reflect/ClassBuilder.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/script/LuaEnv.h"
+#include "script/ScriptHost.h"
 #include "platform/tasks/Task.h"
 
 namespace tessary {
@@ -56,9 +57,9 @@ public:
     bool useAssetDateBase = false;
 
     // ---- state
-    // The one script environment of the process, created with the first boot component and never
-    // replaced.
-    static inline std::shared_ptr<LuaEnv> env;
+    // The one script environment of the process (ScriptHost's slot), created with the first boot
+    // component and never replaced.
+    static inline std::shared_ptr<LuaEnv>& env = ScriptHost::env;
     // Loose-file script folder chosen by the host (tessary-client --lua-dir). When set, `require`
     // reads the scripts from it (the loader's file mode) whatever the content mode; set it before the
     // boot component is created.

@@ -5,6 +5,11 @@
 
 namespace tessary {
 
-void RegisterNetTypes() { RegisterComponent<NetWorkManager>(); }
+void RegisterNetTypes() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    RegisterComponent<NetWorkManager>();
+}
 
 }  // namespace tessary

@@ -1,7 +1,7 @@
 #include "net/NetWorkManager.h"
 
-#include "boot/Main.h"
 #include "platform/log/Log.h"
+#include "script/ScriptHost.h"
 
 namespace tessary {
 
@@ -25,7 +25,7 @@ void NetWorkManager::ClearEvents() {
 void NetWorkManager::Awake() { instance_ = this; }
 
 void NetWorkManager::Update() {
-    LuaEnv* env = Main::env.get();
+    LuaEnv* env = ScriptHost::Get();
     while (true) {
         {
             std::lock_guard lock(lock_);
@@ -46,7 +46,7 @@ void NetWorkManager::OnDestroy() {
 }
 
 LuaResult NetWorkManager::CallMethod(const std::string& text) {
-    LuaEnv* env = Main::env.get();
+    LuaEnv* env = ScriptHost::Get();
     if (!env) {
         LuaResult result;
         result.ok = false;

@@ -1,7 +1,7 @@
 #include "sdk/SDKListener.h"
 
-#include "boot/Main.h"
 #include "platform/log/Log.h"
+#include "script/ScriptHost.h"
 #include "sdk/EventTrackProxy.h"
 #include "sdk/SDKProxy.h"
 
@@ -9,7 +9,7 @@ namespace tessary {
 
 void SDKListener::ToScripts(const char* answer, const char* handler, const std::string& json) {
     Log::Info(answer);
-    LuaEnv* env = Main::env.get();
+    LuaEnv* env = ScriptHost::Get();
     if (!env) {
         Log::ErrorF("{0}: no script environment", answer);
         return;

@@ -9,6 +9,9 @@
 namespace tessary {
 
 void RegisterSdkTypes() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
     ClassRegistry& classes = ClassRegistry::Instance();
     classes.Register<SDKProxy>("SDKProxy");
     classes.Register<EventTrackProxy>("EventTrackProxy");

@@ -1,30 +1,16 @@
 #include "update/PatchStateNode.h"
 
-#include "boot/CoroutineMono.h"
 #include "platform/log/Log.h"
-#include "platform/scene/World.h"
+#include "platform/scene/PersistentTaskHost.h"
 #include "update/PatchOperation.h"
 
 namespace tessary {
-namespace {
-
-Behaviour* TaskHost() {
-    if (CoroutineMono* host = CoroutineMono::instance.TryGet()) return host;
-    World* world = World::Current();
-    if (!world) return nullptr;
-    // Outside the boot scene (tools, tests): a host of the same kind, kept across scene loads.
-    SceneObject* object = world->CreateObject("CoroutineMono");
-    object->AddComponent<CoroutineMono>();
-    return CoroutineMono::instance.TryGet();
-}
-
-}  // namespace
 
 PatchStateNode::~PatchStateNode() { StopTask(); }
 
 void PatchStateNode::StartTask(Task task) {
     StopTask();
-    Behaviour* host = TaskHost();
+    Behaviour* host = PersistentTaskHost::Get();
     if (!host) {
         Log::Error("update flow: no task host and no current world; the state cannot run");
         return;

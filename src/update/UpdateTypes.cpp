@@ -100,6 +100,9 @@ void RegisterUserEvents(ClassRegistry& classes) {
 }  // namespace
 
 void RegisterUpdateTypes() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
     ClassRegistry& classes = ClassRegistry::Instance();
     RegisterPatchEvents(classes);
     RegisterUserEvents(classes);
@@ -116,7 +119,9 @@ void RegisterUpdateTypes() {
     });
     RegisterComponent<PatchWindow>();
     RegisterComponent<UpdateView>();
+}
 
+void InstallUpdateFlow() {
     ResModule::AssetsManager::SetAssetLog(std::make_shared<AssetLog>());
     ResModule::AssetsManager::SetOperationFactory([](const std::string& packageName,
                                                      const std::string& buildPipelineName,

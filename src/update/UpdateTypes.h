@@ -1,10 +1,13 @@
 #pragma once
-// Registration of the content-update subsystem: its classes for scripts and scene files (the update
-// window is a component of the built-in "PatchWindow" template), the package service's log adapter,
-// and PatchOperation as the asset manager's start operation. Call once at start-up, after
-// RegisterBootTypes(); repeating it is harmless.
+// The content-update subsystem's start-up calls.
 namespace tessary {
 
+// Its classes for scripts and scene files (the update window is a component of the built-in
+// "PatchWindow" template); once, through RegisterModules().
 void RegisterUpdateTypes();
+// Makes the update flow the asset manager's start operation (PatchOperation, with the package
+// service's log adapter). A host that runs the content update calls it once at start-up; without it
+// the start operation only initialises the package.
+void InstallUpdateFlow();
 
 }  // namespace tessary

@@ -12,6 +12,7 @@
 #include "platform/assetpkg/pack/PackConfig.h"
 #include "platform/settings/Settings.h"
 #include "platform/time/Clock.h"
+#include "platform/scene/PersistentTaskHost.h"
 
 namespace ResModule::testing {
 
@@ -110,7 +111,7 @@ ClientScope::~ClientScope() {
     tessary::AssetPackageService::SetSettings({});
     tessary::StreamingAssetsHelper::Reset();
     AssetsManager::SetHostServer({});
-    AssetsManager::SetCoroutineHost(nullptr);
+    tessary::PersistentTaskHost::Install(nullptr);
     tessary::World::SetCurrent(nullptr);
     world_.reset();
     tessary::Application::SetCurrent(nullptr);

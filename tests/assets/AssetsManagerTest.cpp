@@ -10,6 +10,7 @@
 #include "platform/log/LogSinks.h"
 #include "platform/scene/World.h"
 #include "platform/script/LuaEnv.h"
+#include "platform/scene/PersistentTaskHost.h"
 
 namespace ResModule {
 namespace {
@@ -274,7 +275,7 @@ class TestHost : public tessary::Behaviour {
 
 TEST_F(AssetsManagerTest, LoadsRunOnTheGivenHostAndStopWithIt) {
     auto* host = client_->world().CreateObject("Host")->AddComponent<TestHost>();
-    AssetsManager::SetCoroutineHost(host);
+    tessary::PersistentTaskHost::Install(host);
     int calls = 0;
     manager().LoadAssetAsyns("text", "LuaAssets", {"App/Main.lua", "App/Util.lua"},
                              [&](const std::vector<AssetRef>&) { ++calls; }, {});

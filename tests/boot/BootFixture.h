@@ -12,12 +12,12 @@
 
 #include "assets/AssetsManager.h"
 #include "boot/ApplicationConst.h"
-#include "boot/BootTypes.h"
 #include "boot/BuiltinResources.h"
 #include "boot/CoroutineMono.h"
 #include "boot/LauguageManager.h"
 #include "boot/Main.h"
 #include "boot/TimeManager.h"
+#include "modules/RegisterModules.h"
 #include "net/NetWorkManager.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/app/Application.h"
@@ -31,6 +31,7 @@
 #include "sdk/EventTrackProxy.h"
 #include "sdk/SDKListener.h"
 #include "sdk/SDKProxy.h"
+#include "platform/scene/PersistentTaskHost.h"
 
 namespace tessary::test {
 
@@ -72,7 +73,7 @@ inline void ResetBootStatics() {
 class BootTest : public ::testing::Test {
 protected:
     BootTest() : appScope(app), clock(std::make_shared<ManualClock>()), world(clock), scope(world) {
-        RegisterBootTypes();
+        RegisterModules();
         ResetBootStatics();
         app.SetPersistentDataPath(temp.path().string());
         app.SetDataPath(temp.path().string());
@@ -89,7 +90,7 @@ protected:
     }
 
     ~BootTest() override {
-        ResModule::AssetsManager::SetCoroutineHost(nullptr);
+        tessary::PersistentTaskHost::Install(nullptr);
         ResModule::AssetsManager::Instance()->Shut();
     }
 

@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "boot/Main.h"
+#include "script/ScriptHost.h"
 #include "net/NetTypes.h"
 #include "net/NetWorkManager.h"
 #include "platform/log/LogSinks.h"
@@ -29,8 +29,8 @@ protected:
         ClassRegistry::Instance().Register<NetProbe>(
             "NetProbe", [](ClassBuilder<NetProbe>& c) { c.StaticMethod("CurrentId", &NetProbe::CurrentId); });
         NetWorkManager::ClearEvents();
-        Main::env = std::make_shared<LuaEnv>();
-        EXPECT_TRUE(Main::env
+        ScriptHost::env = std::make_shared<LuaEnv>();
+        EXPECT_TRUE(ScriptHost::env
                         ->DoString("seen = {}\nNetwork = {}\n"
                                    "function Network.OnSocket()\n"
                                    "  local id = native.NetProbe.CurrentId()\n"
@@ -42,10 +42,10 @@ protected:
     }
     ~NetWorkManagerTest() override {
         NetWorkManager::ClearEvents();
-        Main::env.reset();
+        ScriptHost::env.reset();
     }
     std::string Seen() {
-        LuaResult r = Main::env->DoString("return table.concat(seen, ',')");
+        LuaResult r = ScriptHost::env->DoString("return table.concat(seen, ',')");
         return r.ok ? r.values[0].AsString() : r.error;
     }
 
@@ -68,7 +68,7 @@ TEST_F(NetWorkManagerTest, EventsQueuedByOtherThreadsAreAllDispatchedInTheNextFr
     world.RunFrame(0.02);
     EXPECT_EQ(NetWorkManager::PendingEvents(), 0u);
     // Per producer, arrival order is kept.
-    LuaResult r = Main::env->DoString(
+    LuaResult r = ScriptHost::env->DoString(
         "local last = {}\n"
         "for _, id in ipairs(seen) do\n"
         "  local t = id // 1000\n"
@@ -81,7 +81,7 @@ TEST_F(NetWorkManagerTest, EventsQueuedByOtherThreadsAreAllDispatchedInTheNextFr
 }
 
 TEST_F(NetWorkManagerTest, AScriptErrorLeavesTheRestOfTheQueueForTheNextFrame) {
-    Main::env->SetGlobal("failOn", 102);
+    ScriptHost::env->SetGlobal("failOn", 102);
     for (int id : {101, 102, 104, 103}) NetWorkManager::AddEvent(id, nullptr);
     world.RunFrame(0.02);
     EXPECT_EQ(Seen(), "101,102");
@@ -92,10 +92,10 @@ TEST_F(NetWorkManagerTest, AScriptErrorLeavesTheRestOfTheQueueForTheNextFrame) {
 }
 
 TEST_F(NetWorkManagerTest, TheInstanceIsNullOnceDestroyed) {
-    ASSERT_TRUE(Main::env->DoString("assert(native.NetWorkManager.GetInstance() ~= nil)").ok);
+    ASSERT_TRUE(ScriptHost::env->DoString("assert(native.NetWorkManager.GetInstance() ~= nil)").ok);
     DestroyImmediate(manager);
     EXPECT_EQ(NetWorkManager::GetInstance(), nullptr);
-    LuaResult r = Main::env->DoString("return native.NetWorkManager.GetInstance() == nil");
+    LuaResult r = ScriptHost::env->DoString("return native.NetWorkManager.GetInstance() == nil");
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_TRUE(r.values[0].AsBool());
 }

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "boot/Main.h"
+#include "script/ScriptHost.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/log/LogSinks.h"
 #include "platform/scene/SceneReflection.h"
@@ -51,7 +51,7 @@ protected:
     ~SdkTest() override {
         PlatformSdk::Reset();
         Analytics::Instance().Reset();
-        Main::env.reset();
+        ScriptHost::env.reset();
     }
 
     ScopedLogCapture log;
@@ -107,8 +107,8 @@ TEST_F(SdkTest, InitialisationAnswersSetIsInitAndFailuresStartANewInit) {
 
 TEST_F(SdkTest, AnswersReachAndroidListenerWithTheirJsonButNeverTheLog) {
     world.CreateObject("Bridge")->AddComponent<SDKListener>();
-    Main::env = std::make_shared<LuaEnv>();
-    ASSERT_TRUE(Main::env
+    ScriptHost::env = std::make_shared<LuaEnv>();
+    ASSERT_TRUE(ScriptHost::env
                     ->DoString("AndroidListener = {}\n"
                                "function AndroidListener.OnLoginSucced(j) got = 'login:' .. j end\n"
                                "function AndroidListener.OnNotchCallback(j) notch = j end")
@@ -116,9 +116,9 @@ TEST_F(SdkTest, AnswersReachAndroidListenerWithTheirJsonButNeverTheLog) {
     PlatformSdk::SendMessage("Bridge", "OnLoginSucced", R"({"uid":"s3cr3t"})");
     PlatformSdk::SendMessage("Bridge", "NotchFitCallback", R"({"notch":1})");
     EXPECT_EQ(PlatformSdk::DispatchMessages(world), 2u);
-    EXPECT_EQ(Main::env->GetGlobal<std::string>("got").value_or(""), R"(login:{"uid":"s3cr3t"})");
-    EXPECT_EQ(Main::env->GetGlobal<std::string>("notch").value_or(""), R"({"notch":1})");
-    EXPECT_EQ(Main::env->GetGlobal<std::string>("tempJsonData").value_or(""), R"({"notch":1})");
+    EXPECT_EQ(ScriptHost::env->GetGlobal<std::string>("got").value_or(""), R"(login:{"uid":"s3cr3t"})");
+    EXPECT_EQ(ScriptHost::env->GetGlobal<std::string>("notch").value_or(""), R"({"notch":1})");
+    EXPECT_EQ(ScriptHost::env->GetGlobal<std::string>("tempJsonData").value_or(""), R"({"notch":1})");
     EXPECT_TRUE(log->Contains(LogLevel::Info, "OnLoginSucced"));
     EXPECT_FALSE(log->Contains("s3cr3t"));
 }
@@ -153,8 +153,8 @@ TEST_F(SdkTest, TrackSendsNothingUntilEnabled) {
 }
 
 TEST_F(SdkTest, ScriptsReachTheProxies) {
-    Main::env = std::make_shared<LuaEnv>();
-    LuaResult r = Main::env->DoString(
+    ScriptHost::env = std::make_shared<LuaEnv>();
+    LuaResult r = ScriptHost::env->DoString(
         "native.EventTrackProxy.Instance:EnableLog(true)\n"
         "native.EventTrackProxy.Instance:Track('level_up', '{\"lv\":3}')\n"
         "local ok, e = pcall(function() native.EventTrackProxy.Instance:Track('bad', '[1]') end)\n"

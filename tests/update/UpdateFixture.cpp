@@ -5,12 +5,11 @@
 #include <thread>
 
 #include "boot/ApplicationConst.h"
-#include "boot/BootTypes.h"
+#include "modules/RegisterModules.h"
 #include "boot/BuiltinResources.h"
 #include "boot/CoroutineMono.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/scene/World.h"
-#include "platform/serial/SerialTypes.h"
 #include "platform/settings/Settings.h"
 #include "platform/time/Clock.h"
 #include "sdk/SDKProxy.h"
@@ -23,9 +22,8 @@ using namespace PatchEventDefine;
 
 void RegisterTypesOnce() {
     static const bool done = [] {
-        RegisterBootTypes();
-        RegisterSerialTypes();
-        RegisterUpdateTypes();
+        RegisterModules();
+        InstallUpdateFlow();
         return true;
     }();
     (void)done;

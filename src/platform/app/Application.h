@@ -29,8 +29,14 @@ public:
     virtual void OnApplicationFocus(bool /*hasFocus*/) {}
 };
 
+template <class T>
+class ClassBuilder;
+
 class Application {
 public:
+    // What the scripts see (native.Application): folders, product facts, frame rate, quitting.
+    static void Reflect(ClassBuilder<Application>& c);
+
     Application();
     // A current instance that is destroyed hands "current" back to the process default.
     ~Application();

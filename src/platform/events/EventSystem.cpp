@@ -9,7 +9,7 @@
 #include "platform/events/PointerInputModule.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
-#include "platform/render/detail/WorldPhaseHook.h"
+#include "platform/scene/WorldPhaseHook.h"
 #include "platform/scene/World.h"
 
 namespace tessary {

@@ -7,7 +7,7 @@
 #include "platform/log/Log.h"
 #include "platform/math/Plane.h"
 #include "platform/render/RenderTexture.h"
-#include "platform/render/detail/WorldPhaseHook.h"
+#include "platform/scene/WorldPhaseHook.h"
 #include "platform/scene/CallbackGuard.h"
 #include "platform/scene/World.h"
 

@@ -42,6 +42,9 @@ struct LuaResult {
     explicit operator bool() const { return ok; }
 };
 
+template <class T>
+class ClassBuilder;
+
 class LuaEnv {
 public:
     LuaEnv();
@@ -88,6 +91,8 @@ public:
 
     struct Impl;
     Impl& impl() { return *impl_; }
+
+    static void Reflect(ClassBuilder<LuaEnv>& c);
 
 private:
     std::unique_ptr<Impl> impl_;

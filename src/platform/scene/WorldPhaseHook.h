@@ -2,7 +2,7 @@
 // Keeps one frame-phase handler installed in each world that has at least one user (an enabled
 // camera, an enabled event system...). Users Acquire when they become enabled and Release when
 // they stop; the last release removes the handler, so a destroyed world is never referenced.
-// (Engine-internal header, shared by the render and events modules.)
+// (Engine-internal: the cameras and the event systems each keep one.)
 #include <vector>
 
 #include "platform/scene/World.h"

@@ -1,0 +1,33 @@
+#include "modules/RegisterModules.h"
+
+#include "assets/AssetsReflection.h"
+#include "boot/BootTypes.h"
+#include "net/NetTypes.h"
+#include "platform/scene/SceneReflection.h"
+#include "platform/serial/SerialTypes.h"
+#include "platform/ui/UIRegistration.h"
+#include "script/ScriptTypes.h"
+#include "sdk/SdkTypes.h"
+#include "update/UpdateTypes.h"
+
+namespace tessary {
+
+void RegisterModules() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    // The engine layer: scene objects, then the UI (with the text, render and event classes it
+    // builds on), then the scene and template files.
+    RegisterSceneClasses();
+    RegisterUIClasses();
+    RegisterSerialTypes();
+    // The subsystems, each after those it builds on.
+    RegisterScriptTypes();
+    ResModule::RegisterAssetsTypes();
+    RegisterNetTypes();
+    RegisterSdkTypes();
+    RegisterBootTypes();
+    RegisterUpdateTypes();
+}
+
+}  // namespace tessary

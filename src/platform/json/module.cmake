@@ -1,0 +1,1 @@
+tessary_module(platform/json DEPS platform/log LIBS nlohmann_json::nlohmann_json)

@@ -6,6 +6,8 @@
 #include <set>
 #include <sstream>
 
+#include "platform/json/JsonRead.h"
+
 namespace tessary::client {
 namespace {
 
@@ -93,7 +95,11 @@ bool ReadEntry(const Json& entry, ClientEvent& event, std::string& what) {
             what = "\"key\" must be a key name (\"space\", \"a\", \"escape\", ...)";
             return false;
         }
-        const std::string action = entry.value("action", std::string("press"));
+        const Json action = entry.value("action", Json("press"));
+        if (!action.is_string()) {
+            what = "\"action\" must be \"press\", \"down\" or \"up\"";
+            return false;
+        }
         if (action == "press") {
             event.action = ClientEvent::KeyAction::Press;
         } else if (action == "down") {
@@ -121,12 +127,7 @@ bool ReadEntry(const Json& entry, ClientEvent& event, std::string& what) {
 bool ParseClientEvents(const std::string& text, const std::string& fileName, std::vector<ClientEvent>& out,
                        std::string& error) {
     Json document;
-    try {
-        document = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        error = fileName + ": not JSON: " + e.what();
-        return false;
-    }
+    if (!ReadJson(text, fileName, document, error)) return false;
     if (!document.is_array()) {
         error = fileName + ": the events must be a JSON list";
         return false;
@@ -135,7 +136,13 @@ bool ParseClientEvents(const std::string& text, const std::string& fileName, std
     for (std::size_t i = 0; i < document.size(); ++i) {
         ClientEvent event;
         std::string what;
-        if (!ReadEntry(document[i], event, what)) {
+        bool read = false;
+        try {
+            read = ReadEntry(document[i], event, what);
+        } catch (const Json::exception& e) {  // a member of an unexpected kind the checks missed
+            what = JsonErrorReason(e);
+        }
+        if (!read) {
             error = fileName + ": entry " + std::to_string(i) + ": " + what;
             return false;
         }

@@ -21,6 +21,7 @@
 #include "boot/ApplicationConst.h"
 #include "boot/BuiltinResources.h"
 #include "boot/Main.h"
+#include "modules/RegisterModules.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/app/Application.h"
 #include "platform/assetpkg/AssetPackageService.h"
@@ -28,6 +29,7 @@
 #include "platform/assetpkg/pack/PackConfig.h"
 #include "platform/log/Log.h"
 #include "platform/log/LogSinks.h"
+#include "platform/scene/PersistentTaskHost.h"
 #include "platform/scene/World.h"
 #include "platform/script/LuaApi.h"
 #include "platform/script/LuaEnv.h"
@@ -37,11 +39,9 @@
 #include "platform/settings/Settings.h"
 #include "platform/time/Clock.h"
 #include "platform/time/RealtimeRunner.h"
-#include "modules/RegisterModules.h"
 #include "platform/ui/LayoutSnapshot.h"
 #include "sdk/EventTrackProxy.h"
 #include "update/UpdateTypes.h"
-#include "platform/scene/PersistentTaskHost.h"
 
 namespace tessary::client {
 namespace fs = std::filesystem;
@@ -285,7 +285,7 @@ public:
             Analytics::Instance().Flush();
             // The content service stops while the scene that hosts its tasks still exists.
             tessary::PersistentTaskHost::Install(nullptr);
-            ResModule::AssetsManager::Instance()->Shut();
+            AssetsManager::Instance()->Shut();
         }
         Shutdown();
         return exitCode;

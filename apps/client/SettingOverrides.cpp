@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "platform/json/JsonRead.h"
 #include "platform/log/Log.h"
 #include "platform/settings/Settings.h"
 
@@ -89,6 +90,11 @@ bool ApplySettingOverrides(Settings& settings, const std::vector<std::string>& s
         }
         const std::string pointerText = set.substr(0, equals);
         const std::string text = set.substr(equals + 1);
+        if (FindJsonTooDeep(text) != std::string::npos) {
+            error =
+                Format("--set {0}: the value is nested deeper than {1} levels", pointerText, kMaxJsonDepth);
+            return false;
+        }
         nlohmann::json value;
         if (const KnownSetting* known = FindKnown(pointerText)) {
             std::string why;

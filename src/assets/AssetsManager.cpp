@@ -21,15 +21,7 @@
 #include "platform/tasks/Waits.h"
 #include "platform/web/WebClient.h"
 
-namespace ResModule {
-
-using tessary::AssetHandle;
-using tessary::AssetPackageService;
-using tessary::Handle;
-using tessary::LuaFunction;
-using tessary::NextFrame;
-using tessary::SceneObject;
-using tessary::Task;
+namespace tessary {
 
 namespace {
 
@@ -88,7 +80,6 @@ void AssetsManager::Tick() {
 void AssetsManager::SetAssetLog(std::shared_ptr<tessary::IAssetLogger> logger) {
     Statics().logger = std::move(logger);
 }
-
 
 void AssetsManager::SetHostServer(std::string hostServer) { Statics().hostServer = std::move(hostServer); }
 
@@ -202,14 +193,14 @@ std::shared_ptr<tessary::TextAsset> AssetsManager::LoadLuaAsset(const std::strin
     return text;
 }
 
-AssetRef AssetsManager::LoadAsset(const std::string& assetType, const std::string& folder,
+AssetPtr AssetsManager::LoadAsset(const std::string& assetType, const std::string& folder,
                                   const std::string& assetName) {
     auto package = Package();
     if (!package) return nullptr;
     const std::string& address = FormAddress(folder, assetName);
     auto handle = package->LoadAssetSync(address, assetType);
     if (!handle) return nullptr;
-    AssetRef asset = handle->GetAssetObject();
+    AssetPtr asset = handle->GetAssetObject();
     Record(address, std::move(handle));
     return asset;
 }
@@ -225,7 +216,7 @@ void AssetsManager::LoadAssetAsyns(const std::string& assetType, const std::stri
 
 Task AssetsManager::LoadAssetsTask(std::string assetType, std::vector<std::string> addresses,
                                    AssetArrayAction action, LuaFunction func) {
-    std::vector<AssetRef> results;
+    std::vector<AssetPtr> results;
     results.reserve(addresses.size());
     auto package = Package();
     // Declared after `results`: destroying the task releases the loads (and their callbacks) first.
@@ -259,7 +250,7 @@ Task AssetsManager::LoadSingleTask(std::string assetType, std::string address, A
     auto package = Package();
     auto handle = package ? package->LoadAssetAsync(address, assetType) : nullptr;
     while (handle && handle->IsValid() && !handle->IsDone()) co_await NextFrame{};
-    AssetRef asset;
+    AssetPtr asset;
     if (handle) {
         asset = handle->GetAssetObject();
         Record(address, std::move(handle));
@@ -329,4 +320,4 @@ void AssetsManager::ClearSandboxFolder() {
 
 void AssetsManager::Shut() { AssetPackageService::Destroy(); }
 
-}  // namespace ResModule
+}  // namespace tessary

@@ -44,12 +44,12 @@ class SceneObject;
 class TextAsset;
 }  // namespace tessary
 
-namespace ResModule {
+namespace tessary {
 
-using AssetRef = std::shared_ptr<tessary::AssetObject>;
+using AssetPtr = std::shared_ptr<tessary::AssetObject>;
 // A batch load's results, in completion order; a failed load is a null entry.
-using AssetArrayAction = std::function<void(const std::vector<AssetRef>& assets)>;
-using AssetAction = std::function<void(const AssetRef& asset)>;
+using AssetArrayAction = std::function<void(const std::vector<AssetPtr>& assets)>;
+using AssetAction = std::function<void(const AssetPtr& asset)>;
 // The new scene object, or a null handle when the load or the instantiation failed.
 using SceneObjectAction = std::function<void(tessary::Handle<tessary::SceneObject> sceneObject)>;
 
@@ -67,7 +67,7 @@ public:
     virtual std::shared_ptr<tessary::TextAsset> LoadLuaAsset(const std::string& folder,
                                                              const std::string& assetName) = 0;
     // Synchronous load; the handle is recorded. Null when the load failed.
-    virtual AssetRef LoadAsset(const std::string& assetType, const std::string& folder,
+    virtual AssetPtr LoadAsset(const std::string& assetType, const std::string& folder,
                                const std::string& assetName) = 0;
     template <class T>
     std::shared_ptr<T> LoadAsset(const std::string& assetType, const std::string& folder,
@@ -143,7 +143,7 @@ public:
     std::shared_ptr<tessary::TextAsset> LoadLuaAsset(const std::string& folder,
                                                      const std::string& assetName) override;
     using IAssetsManager::LoadAsset;
-    AssetRef LoadAsset(const std::string& assetType, const std::string& folder,
+    AssetPtr LoadAsset(const std::string& assetType, const std::string& folder,
                        const std::string& assetName) override;
     void LoadAssetAsyns(const std::string& assetType, const std::string& folder,
                         const std::vector<std::string>& assetNames, AssetArrayAction action,
@@ -183,4 +183,4 @@ private:
     std::string stringBuilder;
 };
 
-}  // namespace ResModule
+}  // namespace tessary

@@ -7,13 +7,9 @@
 #include "platform/reflect/ClassRegistry.h"
 #include "platform/scene/SceneReflection.h"
 
-namespace ResModule {
+namespace tessary {
 
 namespace {
-
-using tessary::AssetObject;
-using tessary::ClassBuilder;
-using tessary::TextAsset;
 
 std::string AddressOf(const AssetObject& asset) { return asset.Address(); }
 std::string TypeOfAsset(const AssetObject& asset) { return asset.AssetType(); }
@@ -52,4 +48,4 @@ void RegisterAssetsTypes() {
     tessary::RegisterComponent<SoundManager>();
 }
 
-}  // namespace ResModule
+}  // namespace tessary

@@ -8,7 +8,7 @@
 #include "platform/assetpkg/GameQueryServices.h"
 #include "platform/log/Log.h"
 
-namespace ResModule {
+namespace tessary {
 
 namespace {
 
@@ -37,8 +37,6 @@ void InitializePackageOperation::Fail(const std::string& error) {
 bool InitializeParametersFor(int playMode, const std::string& packageName,
                              std::shared_ptr<tessary::IRemoteServices> remote,
                              tessary::InitializeParameters& parameters, std::string& error) {
-    using tessary::AssetPackageService;
-    using tessary::EPlayMode;
     if (playMode < 0 || playMode > 3) {
         error = tessary::Format("play mode {0} is not one of 0-3", playMode);
         return false;
@@ -63,7 +61,6 @@ bool InitializeParametersFor(int playMode, const std::string& packageName,
 }
 
 void InitializePackageOperation::OnStart() {
-    using tessary::AssetPackageService;
     auto package = AssetPackageService::TryGetPackage(packageName_);
     if (!package) package = AssetPackageService::CreatePackage(packageName_);
     if (!package) {
@@ -95,4 +92,4 @@ void InitializePackageOperation::OnUpdate() {
     }
 }
 
-}  // namespace ResModule
+}  // namespace tessary

@@ -21,7 +21,7 @@ class InitializationOperation;
 class IRemoteServices;
 }  // namespace tessary
 
-namespace ResModule {
+namespace tessary {
 
 // The initialisation parameters of a play mode (table above); `remote` is used in modes 2 and 3.
 // False with `error` for an unknown play mode or a source tree that cannot be simulated.
@@ -50,4 +50,4 @@ private:
     std::shared_ptr<tessary::InitializationOperation> initialization_;
 };
 
-}  // namespace ResModule
+}  // namespace tessary

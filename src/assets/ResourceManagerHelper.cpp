@@ -5,7 +5,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/serial/SceneTemplate.h"
 
-namespace ResModule {
+namespace tessary {
 
 tessary::SceneObject* ResourceManagerHelper::LoadPrefabAsset(const std::string& folder,
                                                              const std::string& fileName) {
@@ -26,4 +26,4 @@ void ResourceManagerHelper::Reflect(tessary::ClassBuilder<ResourceManagerHelper>
         .Doc("the template object at \"Assets/<folder>/<fileName>\" (copy it with SceneObject.Instantiate)");
 }
 
-}  // namespace ResModule
+}  // namespace tessary

@@ -14,7 +14,7 @@ namespace tessary {
 class SceneObject;
 }
 
-namespace ResModule {
+namespace tessary {
 
 class ResourceManagerHelper {
 public:
@@ -25,4 +25,4 @@ public:
     static void Reflect(tessary::ClassBuilder<ResourceManagerHelper>& c);
 };
 
-}  // namespace ResModule
+}  // namespace tessary

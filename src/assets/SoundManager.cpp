@@ -9,12 +9,7 @@
 #include "platform/reflect/ClassBuilder.h"
 #include "platform/scene/Transform.h"
 
-namespace ResModule {
-
-using tessary::AudioClipAsset;
-using tessary::AudioMixer;
-using tessary::AudioSource;
-using tessary::Log;
+namespace tessary {
 
 namespace {
 
@@ -133,4 +128,4 @@ void SoundManager::Reflect(tessary::ClassBuilder<SoundManager>& c) {
     c.Method("PlayPatchBgm", &SoundManager::PlayPatchBgm).Args({"name"});
 }
 
-}  // namespace ResModule
+}  // namespace tessary

@@ -29,7 +29,7 @@ template <class T>
 class ClassBuilder;
 }  // namespace tessary
 
-namespace ResModule {
+namespace tessary {
 
 class SoundManager : public tessary::Behaviour {
     TESSARY_COMPONENT(SoundManager, tessary::Behaviour)
@@ -77,4 +77,4 @@ private:
     static void LogMissingSource(const std::string& name);
 };
 
-}  // namespace ResModule
+}  // namespace tessary

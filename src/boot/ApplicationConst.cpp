@@ -2,8 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "boot/JsonText.h"
+#include "boot/ConfigValueText.h"
 #include "platform/app/Application.h"
+#include "platform/json/JsonRead.h"
 #include "platform/log/Log.h"
 #include "platform/settings/Settings.h"
 #include "sdk/SDKProxy.h"
@@ -26,11 +27,11 @@ std::string ApplicationConst::GetConfig(const std::string& key) {
         return {};
     }
     nlohmann::json config;
-    try {
-        config = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        // The parser's message quotes the text it read; only the position is safe to log.
-        Log::ErrorF("jscfg:{0} the game configuration is not JSON (error at byte {1})", key, e.byte);
+    std::string error;
+    if (!ReadJson(text, "game configuration", config, error)) {
+        // The parser's message may quote the text it read (secrets): only the position is logged.
+        Log::ErrorF("jscfg:{0} the game configuration is not JSON ({1})", key,
+                    error.substr(0, error.find(": invalid JSON")));
         return {};
     }
     if (!config.is_object()) {
@@ -43,7 +44,7 @@ std::string ApplicationConst::GetConfig(const std::string& key) {
         return {};
     }
     Log::Info("jscfg:" + key + " found");
-    return JsonText(*found);
+    return ConfigValueText(*found);
 }
 
 std::string ApplicationConst::WebUrl() {

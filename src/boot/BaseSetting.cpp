@@ -1,6 +1,7 @@
 #include "boot/BaseSetting.h"
 
-#include "boot/JsonText.h"
+#include "boot/ConfigValueText.h"
+#include "platform/json/JsonRead.h"
 #include "platform/log/Log.h"
 
 namespace tessary {
@@ -10,7 +11,12 @@ std::string Member(const nlohmann::json& members, const char* key) {
     const auto found = members.find(key);
     if (found == members.end())
         throw BaseSettingError(std::string("base setting: missing member \"") + key + "\"");
-    return JsonText(*found);
+    // Versions and addresses are texts (a number is read as its digits); anything else is refused
+    // before it is copied or printed.
+    if (!found->is_string() && !found->is_number() && !found->is_boolean())
+        throw BaseSettingError(std::string("base setting: member \"") + key + "\" must be a text, not " +
+                               found->type_name());
+    return ConfigValueText(*found);
 }
 
 }  // namespace
@@ -25,11 +31,8 @@ BaseSetting::BaseSetting(const nlohmann::json& document) : _jsdata(document) {
 }
 
 BaseSetting::BaseSetting(const std::string& jsonText) {
-    try {
-        _jsdata = nlohmann::json::parse(jsonText);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw BaseSettingError(std::string("base setting: not JSON: ") + e.what());
-    }
+    std::string error;
+    if (!ReadJson(jsonText, "base setting", _jsdata, error)) throw BaseSettingError(error);
     if (!_jsdata.is_object()) throw BaseSettingError("base setting: the text is not a JSON object");
     Read(_jsdata);
 }

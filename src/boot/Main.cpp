@@ -68,7 +68,7 @@ void Main::Awake() {
     listeningTo_ = &app;
     app.AddEventListener(this);
 
-    ResModule::AssetsManager::Instance()->Init();
+    AssetsManager::Instance()->Init();
     StartCoroutine(Initialize());
 }
 
@@ -82,11 +82,11 @@ void Main::CreateScriptEnvironment() {
     LuaReaderHooks hooks;
     hooks.loadLuaAsset = [](const std::string& folder,
                             const std::string& name) -> std::shared_ptr<const TextAsset> {
-        return ResModule::AssetsManager::Instance()->LoadLuaAsset(folder, name);
+        return AssetsManager::Instance()->LoadLuaAsset(folder, name);
     };
     hooks.loadAsset = [](const std::string& folder,
                          const std::string& name) -> std::shared_ptr<const DataAsset> {
-        return ResModule::AssetsManager::Instance()->LoadAsset<DataAsset>("data", folder, name);
+        return AssetsManager::Instance()->LoadAsset<DataAsset>("data", folder, name);
     };
     hooks.assetbundleMode = [fileMode] { return !fileMode && ApplicationConst::AssetbundleMode; };
     LuaReader::SetHooks(std::move(hooks));
@@ -152,8 +152,7 @@ Task Main::Initialize() {
     ShowPatchWindow();
     const int playMode = PlayMode();
     Log::InfoF("Main: content update started (play mode {0})", playMode);
-    std::shared_ptr<GameAsyncOperation> operation =
-        ResModule::AssetsManager::Instance()->StartOperation(playMode);
+    std::shared_ptr<GameAsyncOperation> operation = AssetsManager::Instance()->StartOperation(playMode);
     if (operation) {
         co_await WaitFor(operation);
     } else {
@@ -185,7 +184,7 @@ Task Main::Initialize() {
 
 void Main::Update() {
     // Asset loads and package operations advance here, before this frame's tasks look at them.
-    ResModule::AssetsManager::Tick();
+    AssetsManager::Tick();
     if (env) env->Tick();
 }
 

@@ -23,7 +23,7 @@ void RegisterModules() {
     RegisterSerialTypes();
     // The subsystems, each after those it builds on.
     RegisterScriptTypes();
-    ResModule::RegisterAssetsTypes();
+    RegisterAssetsTypes();
     RegisterNetTypes();
     RegisterSdkTypes();
     RegisterBootTypes();

@@ -17,7 +17,7 @@
 //
 //   LuaReader::SetHooks({
 //       .loadLuaAsset = [](const std::string& folder, const std::string& name) {
-//           return ResModule::AssetsManager::Instance()->LoadLuaAsset(folder, name); },
+//           return AssetsManager::Instance()->LoadLuaAsset(folder, name); },
 //       .loadAsset = [](const std::string& folder, const std::string& name) { ...data asset... },
 //       .assetbundleMode = [] { return ApplicationConst::AssetbundleMode; }});
 //   env.AddLoader(&LuaReader::RepositoryLoader);

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/analytics/Analytics.h"
+#include "platform/json/JsonRead.h"
 
 namespace tessary {
 
@@ -26,11 +27,9 @@ void EventTrackProxy::Track(const std::string& eventName, const std::string& jso
         return;
     }
     nlohmann::json properties;
-    try {
-        properties = nlohmann::json::parse(json);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw std::runtime_error("EventTrackProxy.Track('" + eventName + "'): " + e.what());
-    }
+    std::string error;
+    if (!ReadJson(json, "EventTrackProxy.Track('" + eventName + "')", properties, error))
+        throw std::runtime_error(error);
     if (!properties.is_object()) {
         throw std::runtime_error("EventTrackProxy.Track('" + eventName +
                                  "'): the properties must be a JSON object");

@@ -7,7 +7,9 @@
 #include "boot/ApplicationConst.h"
 #include "boot/BaseSetting.h"
 #include "platform/app/Application.h"
+#include "platform/app/AtomicFile.h"
 #include "platform/assetpkg/FileUtil.h"
+#include "platform/json/JsonRead.h"
 #include "platform/log/Log.h"
 #include "platform/tasks/Waits.h"
 #include "platform/web/WebRequest.h"
@@ -75,9 +77,11 @@ Task FsmGetRemoteConfig::Run() {
         co_return;
     }
 
-    const nlohmann::json document = nlohmann::json::parse(response.body, nullptr, false);
-    if (document.is_discarded()) {
-        Log::ErrorF("{0}: the answer is not JSON", url);
+    // Bounded before anything copies or prints it: nesting, numbers, member kinds (BaseSetting).
+    nlohmann::json document;
+    std::string parseError;
+    if (!ReadJson(response.body, url, document, parseError)) {
+        Log::Error(parseError);
         Fail();
         co_return;
     }
@@ -118,14 +122,16 @@ Task FsmGetRemoteConfig::Run() {
             Fail();
             co_return;
         }
-        const nlohmann::json localDocument = nlohmann::json::parse(text, nullptr, false);
+        nlohmann::json localDocument;
         try {
-            if (localDocument.is_discarded()) throw BaseSettingError("not JSON");
+            if (!ReadJson(text, localPath, localDocument, error)) throw BaseSettingError(error);
             SetValue("LocalAppVersion", BaseSetting(localDocument).ApkVersion());
         } catch (const BaseSettingError& e) {
-            Log::ErrorF("{0}: {1}", localPath, e.what());
-            Fail();
-            co_return;
+            // A damaged copy would block every update: the validated remote file takes its place.
+            Log::WarningF("{0}: the local copy cannot be read ({1}); the remote one replaces it", localPath,
+                          e.what());
+            if (!WriteFileAtomically(localPath, remote->GetJsonString(), error)) Log::Error(error);
+            SetValue("LocalAppVersion", "None");
         }
     } else {
         SetValue("LocalAppVersion", "None");

@@ -55,7 +55,7 @@ Task FsmInitializePackage::Run() {
             remote = std::make_shared<RemoteServices>(defaultHost, fallbackHost);
         }
         InitializeParameters parameters;
-        if (ResModule::InitializeParametersFor(playMode, packageName, remote, parameters, error)) {
+        if (InitializeParametersFor(playMode, packageName, remote, parameters, error)) {
             initialization = package->InitializeAsync(parameters);
             if (!initialization) error = "the package refused to initialise";
         }
@@ -108,7 +108,7 @@ void FsmInitializePackage::PlayPatchMusic() {
         Log::Warning("update flow: no scene object named SoundManager; the patch music is not played");
         return;
     }
-    object->AddComponent<ResModule::SoundManager>()->PlayPatchBgm(kPatchMusic);
+    object->AddComponent<SoundManager>()->PlayPatchBgm(kPatchMusic);
 }
 
 void FsmInitializePackage::WriteLocalSettingCopy() {

@@ -100,6 +100,13 @@ Task FsmCreatePackageDownloader::Run() {
 
     if (downloader->TotalDownloadCount() == 0) {
         Log::Info("Not found any download files !");
+        // Everything is in the cache already (an earlier run stored the last file but stopped before
+        // it saved the version): the new version is made permanent now, or it never would be.
+        if (package->HasUnsavedVersion() && package->SavePackageVersion()) {
+            Log::InfoF("package version {0} saved: all its files were in the cache",
+                       package->GetPackageVersion());
+            SetValue("LocalPackageVersion", package->GetPackageVersion());
+        }
         _machine->ChangeState<FsmUpdaterDone>();
         co_return;
     }
@@ -237,8 +244,8 @@ Task FsmUpdaterDone::Run() {
     co_await Seconds{0.2};
     UpdateProgress::SendEventMessage(0.5f);
     if (ApplicationConst::AssetbundleMode) {
-        auto asset = ResModule::AssetsManager::Instance()->LoadAsset<DataAsset>("shadervariants", "Collector",
-                                                                                "VariantCollection");
+        auto asset = AssetsManager::Instance()->LoadAsset<DataAsset>("shadervariants", "Collector",
+                                                                     "VariantCollection");
         if (asset) {
             ShaderVariantCollection collection;
             collection.SetName("VariantCollection");

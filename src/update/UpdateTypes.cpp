@@ -122,10 +122,10 @@ void RegisterUpdateTypes() {
 }
 
 void InstallUpdateFlow() {
-    ResModule::AssetsManager::SetAssetLog(std::make_shared<AssetLog>());
-    ResModule::AssetsManager::SetOperationFactory([](const std::string& packageName,
-                                                     const std::string& buildPipelineName,
-                                                     int playMode) -> std::shared_ptr<GameAsyncOperation> {
+    AssetsManager::SetAssetLog(std::make_shared<AssetLog>());
+    AssetsManager::SetOperationFactory([](const std::string& packageName,
+                                          const std::string& buildPipelineName,
+                                          int playMode) -> std::shared_ptr<GameAsyncOperation> {
         return std::make_shared<PatchOperation>(packageName, buildPipelineName, playMode);
     });
 }

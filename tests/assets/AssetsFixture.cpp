@@ -10,11 +10,11 @@
 #include "platform/assetpkg/AssetPackageService.h"
 #include "platform/assetpkg/StreamingAssetsHelper.h"
 #include "platform/assetpkg/pack/PackConfig.h"
+#include "platform/scene/PersistentTaskHost.h"
 #include "platform/settings/Settings.h"
 #include "platform/time/Clock.h"
-#include "platform/scene/PersistentTaskHost.h"
 
-namespace ResModule::testing {
+namespace tessary::testing {
 
 namespace fs = std::filesystem;
 
@@ -140,4 +140,4 @@ void ClientScope::Start(int playMode) {
     ASSERT_TRUE(Await(operation)) << operation->Error();
 }
 
-}  // namespace ResModule::testing
+}  // namespace tessary::testing

@@ -14,7 +14,7 @@
 #include "platform/assetpkg/pack/ContentBuilder.h"
 #include "platform/scene/World.h"
 
-namespace ResModule::testing {
+namespace tessary::testing {
 
 inline constexpr const char* kPackage = "Sample";
 inline constexpr const char* kKey = "TsRy";
@@ -73,4 +73,4 @@ private:
     AssetsManager manager_;
 };
 
-}  // namespace ResModule::testing
+}  // namespace tessary::testing

@@ -8,18 +8,16 @@
 #include "platform/assetpkg/AssetPackage.h"
 #include "platform/assetpkg/AssetPackageService.h"
 #include "platform/log/LogSinks.h"
+#include "platform/scene/PersistentTaskHost.h"
 #include "platform/scene/World.h"
 #include "platform/script/LuaEnv.h"
-#include "platform/scene/PersistentTaskHost.h"
 
-namespace ResModule {
+namespace tessary {
 namespace {
 
-using tessary::AssetObject;
-using tessary::TextAsset;
 using testing::TempDir;
 
-std::vector<std::string> Names(const std::vector<AssetRef>& assets) {
+std::vector<std::string> Names(const std::vector<AssetPtr>& assets) {
     std::vector<std::string> names;
     for (const auto& asset : assets) names.push_back(asset ? asset->Name() : "<none>");
     return names;
@@ -166,11 +164,11 @@ TEST_F(AssetsManagerTest, BatchResultsArriveInCompletionOrder) {
     // Already loaded assets complete at once; a failed address completes in a later frame.
     manager().LoadAsset("text", "LuaAssets", "App/Main.lua");
     manager().LoadAsset("text", "LuaAssets", "App/Util.lua");
-    std::vector<AssetRef> results;
+    std::vector<AssetPtr> results;
     int calls = 0;
     tessary::ScopedLogCapture capture;
     manager().LoadAssetAsyns("text", "LuaAssets", {"App/Main.lua", "App/Missing.lua", "App/Util.lua"},
-                             [&](const std::vector<AssetRef>& assets) {
+                             [&](const std::vector<AssetPtr>& assets) {
                                  results = assets;
                                  ++calls;
                              },
@@ -193,7 +191,7 @@ TEST_F(AssetsManagerTest, EmptyBatchCallsBackAtOnceWithAnEmptyArray) {
     ASSERT_TRUE(func.has_value());
     bool called = false;
     manager().LoadAssetAsyns(
-        "text", "LuaAssets", {}, [&](const std::vector<AssetRef>& assets) { called = assets.empty(); },
+        "text", "LuaAssets", {}, [&](const std::vector<AssetPtr>& assets) { called = assets.empty(); },
         *func);
     EXPECT_TRUE(called);
     EXPECT_EQ(env.GetGlobal<int>("seen"), 0);
@@ -225,11 +223,11 @@ TEST_F(AssetsManagerTest, SingleLoadCallsTheActionAndOnlyReleasesTheScriptFuncti
     auto func = env.GetGlobal<tessary::LuaFunction>("f");
     ASSERT_TRUE(func.has_value());
 
-    AssetRef got;
+    AssetPtr got;
     bool called = false;
     manager().LoadSingleAssetAsyn(
         "data", "Build/ScriptsObject", "GameConfig.asset",
-        [&](const AssetRef& asset) {
+        [&](const AssetPtr& asset) {
             got = asset;
             called = true;
         },
@@ -257,9 +255,9 @@ TEST_F(AssetsManagerTest, SingleLoadWithOnlyAScriptFunctionCallsNothing) {
 TEST_F(AssetsManagerTest, FailedSingleLoadStillCallsBackWithNone) {
     tessary::ScopedLogCapture capture;
     bool called = false;
-    AssetRef got = std::make_shared<TextAsset>("placeholder");
+    AssetPtr got = std::make_shared<TextAsset>("placeholder");
     manager().LoadSingleAssetAsyn("text", "LuaAssets", "App/Missing.lua",
-                                  [&](const AssetRef& asset) {
+                                  [&](const AssetPtr& asset) {
                                       got = asset;
                                       called = true;
                                   },
@@ -278,8 +276,8 @@ TEST_F(AssetsManagerTest, LoadsRunOnTheGivenHostAndStopWithIt) {
     tessary::PersistentTaskHost::Install(host);
     int calls = 0;
     manager().LoadAssetAsyns("text", "LuaAssets", {"App/Main.lua", "App/Util.lua"},
-                             [&](const std::vector<AssetRef>&) { ++calls; }, {});
-    manager().LoadSingleAssetAsyn("text", "LuaAssets", "App/Main.lua", [&](const AssetRef&) { ++calls; }, {});
+                             [&](const std::vector<AssetPtr>&) { ++calls; }, {});
+    manager().LoadSingleAssetAsyn("text", "LuaAssets", "App/Main.lua", [&](const AssetPtr&) { ++calls; }, {});
     EXPECT_EQ(client_->world().tasks().RunningCount(), 2u);
     host->StopAllCoroutines();  // before any load completed
     for (int i = 0; i < 10; ++i) client_->Frame();
@@ -303,9 +301,9 @@ TEST_F(AssetsManagerTest, ShutStopsTheServiceAndLoadsFailCleanly) {
     bool called = false;
     manager().LoadAssetAsyns(
         "text", "LuaAssets", {"App/Main.lua"},
-        [&](const std::vector<AssetRef>& assets) { called = assets.size() == 1 && !assets[0]; }, {});
+        [&](const std::vector<AssetPtr>& assets) { called = assets.size() == 1 && !assets[0]; }, {});
     EXPECT_TRUE(called);
 }
 
 }  // namespace
-}  // namespace ResModule
+}  // namespace tessary

@@ -11,7 +11,7 @@
 #include "platform/log/LogSinks.h"
 #include "platform/web/DevServer.h"
 
-namespace ResModule {
+namespace tessary {
 namespace {
 
 namespace fs = std::filesystem;
@@ -85,9 +85,9 @@ TEST_F(AssetsOnlineTest, DownloadByTagThenLoadByAddress) {
     for (const auto& request : server_->Requests()) bundles += request.path.ends_with(".bundle") ? 1 : 0;
     EXPECT_EQ(bundles, 1u);  // only the sound bundle: the rest ships built in
 
-    AssetRef clip;
+    AssetPtr clip;
     client_->manager().LoadSingleAssetAsyn("audio", "Build/Sound", "click.ogg",
-                                           [&](const AssetRef& asset) { clip = asset; }, {});
+                                           [&](const AssetPtr& asset) { clip = asset; }, {});
     ASSERT_TRUE(client_->RunUntil([&] { return clip != nullptr; }, 100));
     auto audio = std::dynamic_pointer_cast<tessary::AudioClipAsset>(clip);
     ASSERT_NE(audio, nullptr);
@@ -161,4 +161,4 @@ TEST_F(AssetsOnlineTest, SimulationReadsTheSourceTree) {
 }
 
 }  // namespace
-}  // namespace ResModule
+}  // namespace tessary

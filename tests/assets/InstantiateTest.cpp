@@ -7,11 +7,9 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/script/LuaEnv.h"
 
-namespace ResModule {
+namespace tessary {
 namespace {
 
-using tessary::Handle;
-using tessary::SceneObject;
 using testing::TempDir;
 
 class InstantiateTest : public ::testing::TestWithParam<bool> {
@@ -120,4 +118,4 @@ INSTANTIATE_TEST_SUITE_P(Variants, InstantiateTest, ::testing::Bool(),
                          });
 
 }  // namespace
-}  // namespace ResModule
+}  // namespace tessary

@@ -8,7 +8,7 @@
 #include "platform/log/LogSinks.h"
 #include "platform/scene/SceneObject.h"
 
-namespace ResModule {
+namespace tessary {
 namespace {
 
 using testing::TempDir;
@@ -70,4 +70,4 @@ TEST(SampleContentTest, EverythingLoadsInSimulation) {
 }
 
 }  // namespace
-}  // namespace ResModule
+}  // namespace tessary

@@ -19,12 +19,9 @@
 #include "platform/script/LuaEnv.h"
 #include "platform/serial/SceneFile.h"
 
-namespace ResModule {
+namespace tessary {
 namespace {
 
-using tessary::AudioSource;
-using tessary::LogLevel;
-using tessary::SceneObject;
 using testing::TempDir;
 
 const std::string kSample = std::string(TESSARY_SOURCE_DIR) + "/sample";
@@ -265,4 +262,4 @@ TEST(SoundManagerSampleTest, TheBootSceneObjectPlaysTheBuiltInPatchMusicOffline)
 }
 
 }  // namespace
-}  // namespace ResModule
+}  // namespace tessary

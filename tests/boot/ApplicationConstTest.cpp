@@ -1,4 +1,6 @@
 // ApplicationConst: the game configuration reader, the repository address, the data folders.
+#include <nlohmann/json.hpp>
+
 #include "BootFixture.h"
 
 namespace tessary::test {

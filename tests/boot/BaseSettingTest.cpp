@@ -1,6 +1,8 @@
 // BaseSetting: reading the setting file's record and writing it back.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "boot/BaseSetting.h"
 #include "platform/log/LogSinks.h"
 

@@ -23,6 +23,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/TempFolder.h"
 #include "platform/log/LogSinks.h"
+#include "platform/scene/PersistentTaskHost.h"
 #include "platform/scene/World.h"
 #include "platform/sdk/DesktopSdkStandIn.h"
 #include "platform/sdk/PlatformSdk.h"
@@ -31,7 +32,6 @@
 #include "sdk/EventTrackProxy.h"
 #include "sdk/SDKListener.h"
 #include "sdk/SDKProxy.h"
-#include "platform/scene/PersistentTaskHost.h"
 
 namespace tessary::test {
 
@@ -91,7 +91,7 @@ protected:
 
     ~BootTest() override {
         tessary::PersistentTaskHost::Install(nullptr);
-        ResModule::AssetsManager::Instance()->Shut();
+        AssetsManager::Instance()->Shut();
     }
 
     // A new desktop stand-in answering GetGameConfig with `config` (a JSON value or a raw text).

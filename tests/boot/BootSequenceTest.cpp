@@ -1,5 +1,7 @@
 // The start-up order of Main: SDK wait, companions, 0.2 s wait, update window, update, scripts,
 // "enter"; and the forwarding of pause and focus once the scripts run.
+#include <nlohmann/json.hpp>
+
 #include "BootFixture.h"
 #include "platform/serial/SceneFile.h"
 

@@ -3,8 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
-#include "script/ScriptHost.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/log/LogSinks.h"
 #include "platform/scene/SceneReflection.h"
@@ -12,6 +12,7 @@
 #include "platform/sdk/DesktopSdkStandIn.h"
 #include "platform/sdk/PlatformSdk.h"
 #include "platform/settings/Settings.h"
+#include "script/ScriptHost.h"
 #include "sdk/EventTrackProxy.h"
 #include "sdk/SDKListener.h"
 #include "sdk/SDKProxy.h"

@@ -9,11 +9,11 @@
 namespace tessary::test {
 namespace {
 
-using ResModule::testing::ReadFile;
-using ResModule::testing::WriteFile;
+using testing::ReadFile;
+using testing::WriteFile;
 
 TEST(PatchDownloadFlagTest, DefaultAddDistinctAndClear) {
-    ResModule::testing::TempDir data;
+    testing::TempDir data;
     Application app;
     app.SetPersistentDataPath(data.Path());
     Application::SetCurrent(&app);

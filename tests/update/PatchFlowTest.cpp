@@ -9,6 +9,7 @@
 #include "boot/ApplicationConst.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/assetpkg/AssetObject.h"
+#include "platform/json/JsonRead.h"
 #include "platform/log/LogSinks.h"
 #include "platform/sdk/PlatformSdk.h"
 #include "platform/web/DevServer.h"
@@ -22,9 +23,9 @@ namespace tessary::test {
 namespace {
 
 namespace fs = std::filesystem;
-using ResModule::testing::Pack;
-using ResModule::testing::ReadFile;
-using ResModule::testing::WriteFile;
+using testing::Pack;
+using testing::ReadFile;
+using testing::WriteFile;
 
 constexpr const char* kMainV2 = "Main = {version = 2}\nfunction Main.Start() end\nreturn Main\n";
 
@@ -45,7 +46,7 @@ protected:
         name_ = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         repo_ = serverRoot_->Path() + "/" + name_;
         base_ = server_->BaseUrl() + "/" + name_;
-        config_ = ResModule::testing::MakeContent(src_.Path());
+        config_ = testing::MakeContent(src_.Path());
         Pack(config_, repo_, "1", builtin_.Path());
         settings_ = WriteSettings(settingsDir_.Path(), base_ + "/");
         server_->ClearFaults();
@@ -174,16 +175,26 @@ TEST_F(PatchFlowTest, OnlineUpdateAsksDownloadsPersistsAndThenFindsNothingMore) 
     EXPECT_EQ(ScriptText(*again), kMainV2);
 }
 
-TEST_F(PatchFlowTest, NothingToDownloadGoesStraightToTheEnd) {
+// Version 2 whose files are all in the cache already (unchanged ones, or a run that stopped after
+// the last file but before saving the version): nothing is offered, and version 2 becomes permanent.
+TEST_F(PatchFlowTest, NothingToDownloadGoesStraightToTheEndAndSavesTheVersion) {
     PublishVersion2(false);
-    ScopedLogCapture log;
-    auto client = Client();
-    auto operation = client->Start(2);
-    ASSERT_TRUE(client->RunToEnd(operation)) << log->Text();
-    EXPECT_EQ(client->recorder().Count("FoundUpdateFiles"), 0u);
-    EXPECT_TRUE(log->Contains("Not found any download files !"));
-    EXPECT_EQ(client->recorder().tips.back(), "正在进入游戏...");
-    EXPECT_EQ(ApplicationConst::ResVer(), "1");  // the version the package was initialised with
+    {
+        ScopedLogCapture log;
+        auto client = Client();
+        auto operation = client->Start(2);
+        ASSERT_TRUE(client->RunToEnd(operation)) << log->Text();
+        EXPECT_EQ(client->recorder().Count("FoundUpdateFiles"), 0u);
+        EXPECT_TRUE(log->Contains("Not found any download files !"));
+        EXPECT_TRUE(log->Contains("package version 2 saved: all its files were in the cache")) << log->Text();
+        EXPECT_EQ(client->recorder().tips.back(), "正在进入游戏...");
+        EXPECT_EQ(ApplicationConst::ResVer(), "2");
+    }
+    // An offline start afterwards plays version 2.
+    auto offline = Client();
+    auto operation = offline->Start(1);
+    ASSERT_TRUE(offline->RunToEnd(operation));
+    EXPECT_EQ(ApplicationConst::ResVer(), "2");
 }
 
 // The platform answers with a fixed available storage (and an empty game configuration).
@@ -359,9 +370,15 @@ TEST_F(PatchFlowTest, UnusableSettingFilesOfferTheRetry) {
                          {"download_apk_path", ""},
                          {"cdn_path", "http://content.example.com/x"}}}}
             .dump(),
+        // Hostile answers well under the body limit: deep nesting (it used to be copied and printed
+        // recursively), numbers out of range, members of the wrong kind.
+        "{\"Android\": " + std::string(40000, '[') + std::string(40000, ']') + "}",
+        R"({"Android": {"isDebug": "false", "apk_version": 1e999}})",
+        R"({"Android": {"isDebug": "false", "apk_version": {"a": [1]}, "res_version": "2",
+            "download_apk_path": "", "cdn_path": "x"}})",
     };
     for (const std::string& body : bodies) {
-        SCOPED_TRACE(body);
+        SCOPED_TRACE(body.substr(0, 80));
         TempDir data;
         WriteFile(repo_ + "/base_setting.txt", body);
         UpdateClient client(data.Path(), builtin_.Path(), settings_);
@@ -371,6 +388,22 @@ TEST_F(PatchFlowTest, UnusableSettingFilesOfferTheRetry) {
         ASSERT_TRUE(client.window().ConfirmOldestMessage());
         EXPECT_EQ(client.WaitForMessage().substr(0, 12), std::string("有资源文件需要更新").substr(0, 12));
     }
+}
+
+// A damaged local copy of the setting file does not block the update: the remote file, once
+// validated, takes its place.
+TEST_F(PatchFlowTest, ADamagedLocalSettingCopyIsReplacedByTheRemoteOne) {
+    PublishVersion2();
+    ScopedLogCapture log;
+    auto client = Client();
+    WriteFile(FsmGetRemoteConfig::LocalSettingPath(), "{\"Android\": {\"apk_version\": ");
+    auto operation = client->Start(2);
+    EXPECT_EQ(client->WaitForMessage().substr(0, 12), std::string("有资源文件需要更新").substr(0, 12));
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "the local copy cannot be read")) << log->Text();
+    std::string error;
+    nlohmann::json copy;
+    EXPECT_TRUE(ReadJson(ReadFile(FsmGetRemoteConfig::LocalSettingPath()), "copy", copy, error)) << error;
+    EXPECT_EQ(copy["Android"]["res_version"], "2");
 }
 
 TEST_F(PatchFlowTest, UserEventsThatWereNotOfferedAreIgnored) {

@@ -5,9 +5,9 @@
 #include <thread>
 
 #include "boot/ApplicationConst.h"
-#include "modules/RegisterModules.h"
 #include "boot/BuiltinResources.h"
 #include "boot/CoroutineMono.h"
+#include "modules/RegisterModules.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/scene/World.h"
 #include "platform/settings/Settings.h"
@@ -54,7 +54,7 @@ UpdateClient::UpdateClient(const std::string& dataFolder, const std::string& bui
                            const std::string& settingsFile) {
     RegisterTypesOnce();
     SDKProxy::useSDK = false;
-    scope_ = std::make_unique<ResModule::testing::ClientScope>(dataFolder, builtinFolder, settingsFile);
+    scope_ = std::make_unique<testing::ClientScope>(dataFolder, builtinFolder, settingsFile);
     ApplicationConst::ApplySettings(Settings::Current());
     World& w = world();
     w.CreateObject("CoroutineMono")->AddComponent<CoroutineMono>();
@@ -121,13 +121,12 @@ bool UpdateClient::RunToEnd(const std::shared_ptr<PatchOperation>& operation, do
 
 std::string WriteSettings(const std::string& folder, const std::string& repositoryBase) {
     const nlohmann::json settings = {
-        {"assets",
-         {{"defaultPackage", ResModule::testing::kPackage}, {"bundleKey", ResModule::testing::kKey}}},
+        {"assets", {{"defaultPackage", testing::kPackage}, {"bundleKey", testing::kKey}}},
         {"repository", {{"development", repositoryBase}, {"production", "https://content.invalid/"}}},
         {"gameServer", {{"host", "127.0.0.1"}, {"port", 8000}}},
     };
     const std::string path = folder + "/settings.json";
-    ResModule::testing::WriteFile(path, settings.dump(2));
+    testing::WriteFile(path, settings.dump(2));
     return path;
 }
 

@@ -15,7 +15,7 @@
 
 namespace tessary::test {
 
-using ResModule::testing::TempDir;
+using testing::TempDir;
 
 // Registers boot, serial and update types once and points the built-in resources at the sample's.
 void RegisterTypesOnce();
@@ -42,7 +42,7 @@ public:
     World& world() { return scope_->world(); }
     PatchWindow& window() { return *window_.TryGet(); }
     PatchEventRecorder& recorder() { return *recorder_; }
-    ResModule::AssetsManager& manager() { return scope_->manager(); }
+    AssetsManager& manager() { return scope_->manager(); }
 
     // Starts the update flow in a play mode.
     std::shared_ptr<PatchOperation> Start(int playMode);
@@ -59,7 +59,7 @@ public:
     std::vector<std::string> VisibleMessages() const;
 
 private:
-    std::unique_ptr<ResModule::testing::ClientScope> scope_;
+    std::unique_ptr<testing::ClientScope> scope_;
     std::unique_ptr<PatchEventRecorder> recorder_;
     Handle<PatchWindow> window_;
 };

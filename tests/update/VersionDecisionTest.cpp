@@ -42,7 +42,7 @@ protected:
         return machine_.GetBlackboardValue(key).AsString().value_or("<none>");
     }
 
-    ResModule::testing::TempDir data_;
+    testing::TempDir data_;
     Application app_;
     StateMachine machine_;
     FsmInitializePackage* state_ = nullptr;

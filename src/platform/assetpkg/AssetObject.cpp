@@ -1,5 +1,7 @@
 #include "platform/assetpkg/AssetObject.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/assetpkg/PathRules.h"
 
 namespace tessary {
@@ -10,5 +12,10 @@ std::string AssetObject::Name() const {
     if (slash != std::string_view::npos) stem.remove_prefix(slash + 1);
     return std::string(stem);
 }
+
+DataAsset::DataAsset(nlohmann::json record, std::string recordType, std::any typed)
+    : record_(std::make_shared<const nlohmann::json>(std::move(record))),
+      recordType_(std::move(recordType)),
+      typed_(std::move(typed)) {}
 
 }  // namespace tessary

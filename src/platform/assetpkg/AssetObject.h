@@ -6,7 +6,7 @@
 #include <any>
 #include <cstdint>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <span>
 #include <string>
 #include <string_view>
@@ -52,9 +52,8 @@ private:
 // also carries the typed record built by the hook registered for that type.
 class DataAsset : public AssetObject {
 public:
-    DataAsset(nlohmann::json record, std::string recordType, std::any typed)
-        : record_(std::move(record)), recordType_(std::move(recordType)), typed_(std::move(typed)) {}
-    const nlohmann::json& Record() const { return record_; }
+    DataAsset(nlohmann::json record, std::string recordType, std::any typed);
+    const nlohmann::json& Record() const { return *record_; }
     const std::string& RecordType() const { return recordType_; }
     // The typed record when the hook produced a std::shared_ptr<T>, else null.
     template <class T>
@@ -64,7 +63,7 @@ public:
     }
 
 private:
-    nlohmann::json record_;
+    std::shared_ptr<const nlohmann::json> record_;  // held by pointer: the header needs no JSON library
     std::string recordType_;
     std::any typed_;
 };

@@ -59,6 +59,12 @@ bool AssetPackage::SavePackageVersion() {
     return false;
 }
 
+bool AssetPackage::HasUnsavedVersion() const {
+    if (core_->IsSimulation() || !core_->activeVersionFile) return false;
+    return !core_->persistedVersionFile ||
+           core_->persistedVersionFile->packageVersion != core_->activeVersionFile->packageVersion;
+}
+
 std::shared_ptr<ResourceDownloaderOperation> AssetPackage::CreateResourceDownloader(
     const std::vector<std::string>& tags, int downloadingMaxNumber, int failedTryAgain,
     double timeoutSeconds) {

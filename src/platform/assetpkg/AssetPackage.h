@@ -43,6 +43,8 @@ public:
     // Makes the active manifest version the one the next start uses (atomic replace of the
     // cache's version pointer). False with an error log when it cannot.
     bool SavePackageVersion();
+    // True when the active manifest version (an online update's) is not the one saved as permanent.
+    bool HasUnsavedVersion() const;
 
     // Downloaders for the missing files of some tags, or of the whole package.
     std::shared_ptr<ResourceDownloaderOperation> CreateResourceDownloader(

@@ -1,5 +1,6 @@
 // The decoders that need no engine: texts and bytes, JSON records, PNG/JPEG
 // images (stb_image) and Ogg Vorbis clip facts.
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "platform/assetpkg/AssetObject.h"

@@ -58,6 +58,7 @@ public:
         return true;
     }
     size_t At() const { return at_; }
+    size_t Remaining() const { return bytes_.size() - at_; }
 
 private:
     std::string_view bytes_;
@@ -101,6 +102,11 @@ void PackageCache::LoadIndex(std::unordered_map<std::string, Record>& index) con
     Reader r(std::string_view(bytes).substr(4, bytes.size() - 8));
     uint32_t version = 0, count = 0;
     if (!r.Get(version) || version != kIndexVersion || !r.Get(count)) return fail();
+    // A record is at least a name length, a one-byte name, size, time and checksum: a count the bytes
+    // cannot hold is damage, refused before anything is reserved for it.
+    constexpr size_t kSmallestRecord =
+        sizeof(uint16_t) + 1 + sizeof(Record::size) + sizeof(Record::mtimeNs) + sizeof(Record::crc);
+    if (count > r.Remaining() / kSmallestRecord) return fail();
     index.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
         uint16_t nameLength = 0;

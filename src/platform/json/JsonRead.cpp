@@ -4,9 +4,9 @@
 
 #include "platform/log/Log.h"
 
-namespace tessary::json {
+namespace tessary {
 
-std::size_t FindTooDeep(std::string_view text, int maxDepth) {
+std::size_t FindJsonTooDeep(std::string_view text, int maxDepth) {
     int depth = 0;
     bool inString = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -28,7 +28,7 @@ std::size_t FindTooDeep(std::string_view text, int maxDepth) {
     return std::string_view::npos;
 }
 
-void LineAndColumn(std::string_view text, std::size_t offset, std::size_t& line, std::size_t& column) {
+void JsonLineAndColumn(std::string_view text, std::size_t offset, std::size_t& line, std::size_t& column) {
     offset = std::min(offset, text.size());
     line = 1;
     std::size_t lineStart = 0;
@@ -41,7 +41,7 @@ void LineAndColumn(std::string_view text, std::size_t offset, std::size_t& line,
     column = offset - lineStart + 1;
 }
 
-std::string Reason(const std::exception& e) {
+std::string JsonErrorReason(const std::exception& e) {
     std::string_view text(e.what());
     if (const std::size_t at = text.find("column "); at != std::string_view::npos) {
         if (const std::size_t colon = text.find(": ", at); colon != std::string_view::npos)
@@ -56,15 +56,15 @@ namespace {
 
 std::string At(std::string_view name, std::string_view text, std::size_t offset) {
     std::size_t line = 0, column = 0;
-    LineAndColumn(text, offset, line, column);
+    JsonLineAndColumn(text, offset, line, column);
     return Format("{0}: line {1}, column {2}", name, line, column);
 }
 
 }  // namespace
 
-bool Parse(std::string_view text, std::string_view name, nlohmann::json& out, std::string& error,
-           int maxDepth) {
-    if (const std::size_t at = FindTooDeep(text, maxDepth); at != std::string_view::npos) {
+bool ReadJson(std::string_view text, std::string_view name, nlohmann::json& out, std::string& error,
+              int maxDepth) {
+    if (const std::size_t at = FindJsonTooDeep(text, maxDepth); at != std::string_view::npos) {
         error = Format("{0}: JSON nested deeper than {1} levels", At(name, text, at), maxDepth);
         return false;
     }
@@ -73,12 +73,13 @@ bool Parse(std::string_view text, std::string_view name, nlohmann::json& out, st
         return true;
     } catch (const nlohmann::json::parse_error& e) {
         // `byte` counts the characters read, the offending one included.
-        error = Format("{0}: invalid JSON: {1}", At(name, text, e.byte > 0 ? e.byte - 1 : 0), Reason(e));
+        error =
+            Format("{0}: invalid JSON: {1}", At(name, text, e.byte > 0 ? e.byte - 1 : 0), JsonErrorReason(e));
     } catch (const std::exception& e) {
         // Numbers out of range (1e999) and the like carry no position.
-        error = Format("{0}: invalid JSON: {1}", name, Reason(e));
+        error = Format("{0}: invalid JSON: {1}", name, JsonErrorReason(e));
     }
     return false;
 }
 
-}  // namespace tessary::json
+}  // namespace tessary

@@ -6,31 +6,31 @@
 //
 //   nlohmann::json document;
 //   std::string error;
-//   if (!json::Parse(text, "settings.json", document, error)) Log::Error(error);
+//   if (!ReadJson(text, "settings.json", document, error)) Log::Error(error);
 //   // error: "settings.json: line 3, column 7: invalid JSON: syntax error ..."
 #include <cstddef>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
-namespace tessary::json {
+namespace tessary {
 
 // Deeper nesting of arrays and objects than this is refused.
-inline constexpr int kMaxDepth = 512;
+inline constexpr int kMaxJsonDepth = 512;
 
 // Offset of the bracket that opens a level deeper than `maxDepth`, or npos. Brackets inside strings do
 // not count; every other syntax problem is left to the parser.
-std::size_t FindTooDeep(std::string_view text, int maxDepth = kMaxDepth);
+std::size_t FindJsonTooDeep(std::string_view text, int maxDepth = kMaxJsonDepth);
 
 // 1-based line and byte column of text[offset] (offset may be text.size(): the end).
-void LineAndColumn(std::string_view text, std::size_t offset, std::size_t& line, std::size_t& column);
+void JsonLineAndColumn(std::string_view text, std::size_t offset, std::size_t& line, std::size_t& column);
 
 // Parses `text` into `out`. False with "<name>: line L, column C: <reason>" for text nested deeper
 // than `maxDepth` or that is not JSON (`out` is left as it was).
-bool Parse(std::string_view text, std::string_view name, nlohmann::json& out, std::string& error,
-           int maxDepth = kMaxDepth);
+bool ReadJson(std::string_view text, std::string_view name, nlohmann::json& out, std::string& error,
+              int maxDepth = kMaxJsonDepth);
 
 // The reason of a JSON library error without its "[json.exception...]" and position prefixes.
-std::string Reason(const std::exception& e);
+std::string JsonErrorReason(const std::exception& e);
 
-}  // namespace tessary::json
+}  // namespace tessary

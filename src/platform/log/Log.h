@@ -5,9 +5,10 @@
 // receive each line that passes the minimum level; a test installs a
 // CaptureSink to read what was logged. Writing is thread-safe (the web worker
 // and socket threads log too); sinks are called under one lock, in order.
-#include <fmt/format.h>
+#include <fmt/core.h>  // the formatting core only: the formatting itself is in the fmt library
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -26,7 +27,7 @@ template <class... Args>
 std::string Format(std::string_view pattern, const Args&... args) {
     try {
         return fmt::vformat(pattern, fmt::make_format_args(args...));
-    } catch (const fmt::format_error& e) {
+    } catch (const std::runtime_error& e) {  // the library's format_error
         return std::string(pattern) + " [format error: " + e.what() + "]";
     }
 }

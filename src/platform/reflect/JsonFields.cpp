@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "platform/reflect/EnumInfo.h"
 #include "platform/reflect/FieldAccess.h"

@@ -1,12 +1,14 @@
 #include "platform/sdk/DesktopSdkStandIn.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/log/Log.h"
 #include "platform/settings/Settings.h"
 
 namespace tessary {
 
 DesktopSdkStandIn::DesktopSdkStandIn(const Settings& settings) {
-    if (std::optional<nlohmann::json> config = settings.Find("/sdk/gameConfig")) {
+    if (const nlohmann::json* config = settings.Find("/sdk/gameConfig")) {
         gameConfig_ = config->is_string() ? config->get<std::string>() : config->dump();
     }
     listener_ = settings.GetString("/sdk/listenerObject", kDefaultListenerObject);

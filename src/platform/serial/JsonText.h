@@ -11,10 +11,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/json/JsonRead.h"
+
 namespace tessary::serial {
 
-// Deeper JSON nesting (arrays and objects) than this is refused.
-inline constexpr int kMaxJsonDepth = 512;
+// Deeper JSON nesting (arrays and objects) than kMaxJsonDepth is refused.
 
 bool ParseJsonText(std::string_view text, std::string_view fileName, nlohmann::json& out, std::string& error);
 // False when a string is not valid UTF-8 (such a file could not be read back).

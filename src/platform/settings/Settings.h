@@ -8,8 +8,8 @@
 // kind yields the fallback; Require* variants log an error naming the pointer. Secrets are never
 // logged by this class.
 #include <cstdint>
-#include <nlohmann/json.hpp>
-#include <optional>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 
@@ -20,17 +20,24 @@ public:
     // The process-wide settings (empty until loaded).
     static Settings& Current();
 
+    Settings();  // an empty object
+    ~Settings();
+    Settings(const Settings& other);
+    Settings& operator=(const Settings& other);
+
     // Replaces the document with the file's. False with `error` (file name, line and column for
-    // invalid JSON) when it cannot be read; the previous document is kept then.
+    // invalid JSON, nesting deeper than kMaxJsonDepth, a document that is not an object) when it cannot
+    // be read; the previous document is kept then.
     bool LoadFile(const std::string& path, std::string& error);
     // Replaces the document with the given object (tests, tools).
     void Load(nlohmann::json document, std::string sourceName = "<memory>");
 
     const std::string& sourceName() const { return source_; }
-    const nlohmann::json& document() const { return document_; }
+    const nlohmann::json& document() const { return *document_; }
 
-    // The value at `pointer`, or nothing when absent or the pointer is malformed.
-    std::optional<nlohmann::json> Find(std::string_view pointer) const;
+    // The value at `pointer` (inside the document: valid until the next Load), or null when absent or
+    // the pointer is malformed.
+    const nlohmann::json* Find(std::string_view pointer) const;
     std::string GetString(std::string_view pointer, std::string_view fallback = {}) const;
     std::int64_t GetInt(std::string_view pointer, std::int64_t fallback = 0) const;
     bool GetBool(std::string_view pointer, bool fallback = false) const;
@@ -39,11 +46,8 @@ public:
     std::string RequireString(std::string_view pointer) const;
 
 private:
-    nlohmann::json document_ = nlohmann::json::object();
+    std::unique_ptr<nlohmann::json> document_;
     std::string source_ = "<empty>";
 };
-
-// Line and column (1-based) of a byte offset in a text, for error messages about files.
-void LineAndColumn(std::string_view text, std::size_t offset, std::size_t& line, std::size_t& column);
 
 }  // namespace tessary

@@ -1,1 +1,1 @@
-tessary_module(platform/settings DEPS platform/log LIBS nlohmann_json::nlohmann_json)
+tessary_module(platform/settings DEPS platform/json platform/log LIBS nlohmann_json::nlohmann_json)

@@ -53,8 +53,7 @@ public:
     HttpTransfer(Impl* owner, uint64_t id, const std::string& url, const HttpRequestOptions& options)
         : owner_(owner), id_(id), maxBody_(options.maxBodyBytes) {
         easy_ = curl_easy_init();
-        webdetail::ApplyCommonOptions(easy_, errorBuffer_);
-        curl_easy_setopt(easy_, CURLOPT_URL, url.c_str());
+        webdetail::ApplyCommonOptions(easy_, errorBuffer_, url);
         if (options.timeoutSeconds > 0) {
             curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, webdetail::SecondsToMs(options.timeoutSeconds));
         }

@@ -58,7 +58,7 @@ TEST(ClientEventsTest, EveryTypeWithItsMembers) {
 
 TEST(ClientEventsTest, BadEntriesNameTheEntryAndWhatIsWrong) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* error;
     };
     for (const Case& c : std::vector<Case>{
@@ -80,7 +80,13 @@ TEST(ClientEventsTest, BadEntriesNameTheEntryAndWhatIsWrong) {
              {R"([{"frame": 1, "type": "quit", "code": 256}])", "\"code\" must be an integer 0..255"},
              {R"([3])", "entry 0: must be an object"},
              {R"({"frame": 1, "type": "pause"})", "events.json: the events must be a JSON list"},
-             {R"([{"frame": 1,)", "events.json: not JSON: "}}) {
+             {R"([{"frame": 1, "type": "key", "key": "a", "action": 5}])",
+              "\"action\" must be \"press\", \"down\" or \"up\""},
+             {R"([{"frame": 1, "type": "key", "key": "a", "action": null}])", "\"action\" must be"},
+             {R"([{"frame": 1e999, "type": "pause"}])", "events.json: invalid JSON: number overflow"},
+             {std::string(100000, '[') + std::string(100000, ']'),
+              "events.json: line 1, column 513: JSON nested"},
+             {R"([{"frame": 1,)", "events.json: line 1, column 14: invalid JSON: "}}) {
         std::vector<ClientEvent> events = {ClientEvent{}};
         std::string error;
         EXPECT_FALSE(ParseClientEvents(c.text, "events.json", events, error)) << c.text;

@@ -1,6 +1,8 @@
 // --set overrides: checked against the settings the client reads.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "SettingOverrides.h"
 #include "platform/log/LogSinks.h"
 #include "platform/settings/Settings.h"

@@ -1,6 +1,8 @@
 // [assetpkg] the asset types that need no engine.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "PackFixture.h"
 #include "platform/assetpkg/AssetObject.h"
 #include "platform/assetpkg/AssetTypeRegistry.h"

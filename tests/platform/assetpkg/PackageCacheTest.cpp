@@ -63,5 +63,29 @@ TEST(PackageCacheTest, DamagedIndexMeansFilesAreCheckedAgain) {
     EXPECT_TRUE(cache.Contains("a.bundle", 5, CrcOf("alpha")));
 }
 
+// A well-formed index (magic, version, checksum) that claims more records than its bytes hold is
+// refused before anything is reserved for them.
+TEST(PackageCacheTest, ACountTheIndexCannotHoldIsDamage) {
+    testing::TempDir dir;
+    std::string error;
+    {
+        PackageCache cache(dir.Path());
+        ASSERT_TRUE(cache.Open(error));
+        testing::WriteFile(cache.BundlePath("a.bundle"), "alpha");
+        cache.RecordVerified("a.bundle", 0x12345678);
+        ASSERT_TRUE(cache.SaveIndex(error));
+    }
+    std::string index = testing::ReadFile(dir / "cache_index.bin");
+    const uint32_t count = 0xFFFFFFF0u;  // reserving that many would take tens of gigabytes
+    for (int i = 0; i < 4; ++i) index[8 + i] = static_cast<char>((count >> (8 * i)) & 0xff);
+    const uint32_t crc = Crc32(index.data(), index.size() - 4);
+    for (int i = 0; i < 4; ++i) index[index.size() - 4 + i] = static_cast<char>((crc >> (8 * i)) & 0xff);
+    testing::WriteFile(dir / "cache_index.bin", index);
+    PackageCache cache(dir.Path());
+    ASSERT_TRUE(cache.Open(error));
+    EXPECT_FALSE(cache.Contains("a.bundle", 5, 0x12345678)) << "the index is not believed";
+    EXPECT_TRUE(cache.Contains("a.bundle", 5, CrcOf("alpha")));
+}
+
 }  // namespace
 }  // namespace tessary

@@ -1,9 +1,9 @@
 // Outside JSON: every bad text is an error with its position, never an exception or a deep recursion.
-#include "platform/json/JsonRead.h"
-
 #include <gtest/gtest.h>
 
-namespace tessary::json {
+#include "platform/json/JsonRead.h"
+
+namespace tessary {
 namespace {
 
 TEST(JsonReadTest, BadTextsAreErrorsWithTheirPosition) {
@@ -11,8 +11,8 @@ TEST(JsonReadTest, BadTextsAreErrorsWithTheirPosition) {
         std::string text;
         const char* error;  // a fragment of the error; null: parses
     };
-    const std::string deep = std::string(kMaxDepth + 1, '[') + std::string(kMaxDepth + 1, ']');
-    const std::string deepest = std::string(kMaxDepth, '[') + std::string(kMaxDepth, ']');
+    const std::string deep = std::string(kMaxJsonDepth + 1, '[') + std::string(kMaxJsonDepth + 1, ']');
+    const std::string deepest = std::string(kMaxJsonDepth, '[') + std::string(kMaxJsonDepth, ']');
     const Case cases[] = {
         {R"({"a": [1, 2, {"b": "x"}]})", nullptr},
         {deepest, nullptr},
@@ -29,7 +29,7 @@ TEST(JsonReadTest, BadTextsAreErrorsWithTheirPosition) {
     for (const Case& c : cases) {
         nlohmann::json out = "kept";
         std::string error;
-        const bool ok = Parse(c.text, "f.json", out, error);
+        const bool ok = ReadJson(c.text, "f.json", out, error);
         if (!c.error) {
             EXPECT_TRUE(ok) << c.text.substr(0, 40) << ": " << error;
             continue;
@@ -41,4 +41,4 @@ TEST(JsonReadTest, BadTextsAreErrorsWithTheirPosition) {
 }
 
 }  // namespace
-}  // namespace tessary::json
+}  // namespace tessary

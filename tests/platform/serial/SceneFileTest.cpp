@@ -1,5 +1,6 @@
 // Scene files (roots + settings) and the "template" asset type.
 #include <any>
+#include <nlohmann/json.hpp>
 
 #include "SerialFixture.h"
 #include "platform/assetpkg/AssetTypeRegistry.h"

@@ -1,6 +1,7 @@
 // Templates: loading, instantiating (fields and references), saving back, asset references.
 #include <bit>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 
 #include "SerialFixture.h"
 #include "platform/assetpkg/AssetObject.h"

@@ -1,12 +1,12 @@
-#include "platform/settings/Settings.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "platform/log/LogSinks.h"
+#include "platform/settings/Settings.h"
 
 namespace tessary {
 namespace {
@@ -19,7 +19,8 @@ std::string WriteTemp(const std::string& name, const std::string& text) {
 
 TEST(Settings, ReadsTypedValuesByPointerWithFallbacks) {
     Settings s;
-    s.Load(nlohmann::json::parse(R"({"scripts":{"rc4Pass":"abc"},"server":{"port":8000,"tls":true},"r":0.5})"));
+    s.Load(
+        nlohmann::json::parse(R"({"scripts":{"rc4Pass":"abc"},"server":{"port":8000,"tls":true},"r":0.5})"));
     EXPECT_EQ(s.GetString("/scripts/rc4Pass"), "abc");
     EXPECT_EQ(s.GetInt("/server/port"), 8000);
     EXPECT_TRUE(s.GetBool("/server/tls"));
@@ -45,7 +46,15 @@ TEST(Settings, InvalidFileKeepsPreviousDocumentAndReportsPosition) {
     s.Load(nlohmann::json::parse(R"({"a":"kept"})"));
     std::string error;
     EXPECT_FALSE(s.LoadFile(WriteTemp("tessary_bad_settings.json", "{\n  \"a\": ,\n}"), error));
-    EXPECT_NE(error.find(":2:"), std::string::npos) << error;
+    EXPECT_NE(error.find("tessary_bad_settings.json: line 2, column 8: invalid JSON"), std::string::npos)
+        << error;
+    EXPECT_EQ(s.GetString("/a"), "kept");
+    // Out-of-range numbers and deep nesting are bad input like any other, not a crash.
+    EXPECT_FALSE(s.LoadFile(WriteTemp("tessary_huge_settings.json", R"({"a": 1e999})"), error));
+    EXPECT_NE(error.find("number overflow"), std::string::npos) << error;
+    EXPECT_FALSE(
+        s.LoadFile(WriteTemp("tessary_deep_settings.json", "{\"a\": " + std::string(100000, '[')), error));
+    EXPECT_NE(error.find("nested deeper than 512 levels"), std::string::npos) << error;
     EXPECT_EQ(s.GetString("/a"), "kept");
     EXPECT_FALSE(s.LoadFile(WriteTemp("tessary_array_settings.json", "[1]"), error));
     EXPECT_FALSE(s.LoadFile("/nonexistent/settings.json", error));

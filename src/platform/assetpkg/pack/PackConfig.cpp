@@ -1,6 +1,7 @@
 #include "platform/assetpkg/pack/PackConfig.h"
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "platform/assetpkg/BundleStream.h"

@@ -123,8 +123,7 @@ FileTransfer::Prepared FileTransfer::Prepare(std::string& error,
         error = "cannot create a transfer";
         return Prepared::Failed;
     }
-    ApplyCommonOptions(easy_, errorBuffer_);
-    curl_easy_setopt(easy_, CURLOPT_URL, url_.c_str());
+    ApplyCommonOptions(easy_, errorBuffer_, url_);
     curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
     if (timeoutSeconds_ > 0) {
         // A transfer may take long as a whole; it fails when no data arrives for the time-out.

@@ -1,8 +1,8 @@
-#include "boot/JsonText.h"
+#include "boot/ConfigValueText.h"
 
 namespace tessary {
 
-std::string JsonText(const nlohmann::json& value) {
+std::string ConfigValueText(const nlohmann::json& value) {
     switch (value.type()) {
         case nlohmann::json::value_t::string:
             return value.get<std::string>();

@@ -7,6 +7,6 @@
 
 namespace tessary {
 
-std::string JsonText(const nlohmann::json& value);
+std::string ConfigValueText(const nlohmann::json& value);
 
 }  // namespace tessary

@@ -89,31 +89,23 @@ void AudioSource::Update() { Advance(world()->time().unscaledDeltaTime()); }
 
 void AudioSource::OnDisable() { Halt(); }
 
-void AudioSource::CopyFrom(const Component& source, const CloneMap& map) {
-    Behaviour::CopyFrom(source, map);
-    if (&source.Type() != &Type()) return;
-    const auto& o = static_cast<const AudioSource&>(source);
-    clip_ = o.clip_;
-    output_ = o.output_;
-    loop_ = o.loop_;
-    volume_ = o.volume_;
-    pitch_ = o.pitch_;
-    mute_ = o.mute_;
-    playOnAwake_ = o.playOnAwake_;
-}
-
 // ---- reflection
 void AudioSource::Reflect(ClassBuilder<AudioSource>& c) {
-    constexpr std::uint32_t kSaved = kUsageScript | kUsageSave;
+    // Settings are saved and copied by Instantiate; the clip and the routing are copied only.
+    constexpr std::uint32_t kSetting = kUsageScript | kUsageSave | kUsageClone;
+    constexpr std::uint32_t kCloned = kUsageScript | kUsageClone;
     c.Doc("A sound source (state only): clip, settings, play state and mixer routing.");
-    c.Property("clip", &AudioSource::clip, &AudioSource::SetClip).Doc("assigning a clip stops the source");
-    c.Property("loop", &AudioSource::loop, &AudioSource::SetLoop).Usage(kSaved);
-    c.Property("volume", &AudioSource::volume, &AudioSource::SetVolume).Usage(kSaved).Doc("0..1, clamped");
-    c.Property("pitch", &AudioSource::pitch, &AudioSource::SetPitch).Usage(kSaved).Doc("-3..3, clamped");
-    c.Property("mute", &AudioSource::mute, &AudioSource::SetMute).Usage(kSaved);
-    c.Property("playOnAwake", &AudioSource::playOnAwake, &AudioSource::SetPlayOnAwake).Usage(kSaved);
+    c.Property("clip", &AudioSource::clip, &AudioSource::SetClip)
+        .Usage(kCloned)
+        .Doc("assigning a clip stops the source");
+    c.Property("loop", &AudioSource::loop, &AudioSource::SetLoop).Usage(kSetting);
+    c.Property("volume", &AudioSource::volume, &AudioSource::SetVolume).Usage(kSetting).Doc("0..1, clamped");
+    c.Property("pitch", &AudioSource::pitch, &AudioSource::SetPitch).Usage(kSetting).Doc("-3..3, clamped");
+    c.Property("mute", &AudioSource::mute, &AudioSource::SetMute).Usage(kSetting);
+    c.Property("playOnAwake", &AudioSource::playOnAwake, &AudioSource::SetPlayOnAwake).Usage(kSetting);
     c.Property("outputAudioMixerGroup", &AudioSource::outputAudioMixerGroup,
-               &AudioSource::SetOutputAudioMixerGroup);
+               &AudioSource::SetOutputAudioMixerGroup)
+        .Usage(kCloned);
     c.Property("isPlaying", &AudioSource::isPlaying);
     c.Property("time", &AudioSource::time, &AudioSource::SetTime).Doc("seconds into the clip");
     c.Method("Play", &AudioSource::Play);

@@ -82,8 +82,6 @@ public:
     // Advances the play position by `seconds` of unscaled time, as one frame does.
     void Advance(double seconds);
 
-    void CopyFrom(const Component& source, const CloneMap& map) override;
-
     static void Reflect(ClassBuilder<AudioSource>& c);
 
 protected:

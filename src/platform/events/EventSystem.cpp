@@ -198,13 +198,4 @@ void EventSystem::Tick() {
     if (BaseInputModule* module = currentInputModule()) module->Process();
 }
 
-void EventSystem::CopyFrom(const Component& source, const CloneMap& map) {
-    Behaviour::CopyFrom(source, map);
-    const auto& o = static_cast<const EventSystem&>(source);
-    pixelDragThreshold_ = o.pixelDragThreshold_;
-    sendNavigationEvents_ = o.sendNavigationEvents_;
-    focused_ = o.focused_;
-    firstSelected_ = o.firstSelected_;
-}
-
 }  // namespace tessary

@@ -79,8 +79,6 @@ public:
     bool isFocused() const { return focused_; }
     void SetFocused(bool focused) { focused_ = focused; }
 
-    void CopyFrom(const Component& source, const CloneMap& map) override;
-
 protected:
     void OnEnable() override;
     void OnDisable() override;

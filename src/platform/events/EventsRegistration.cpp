@@ -1,5 +1,7 @@
 #include "platform/events/EventsRegistration.h"
 
+#include <cstdint>
+
 #include "platform/events/BaseInputModule.h"
 #include "platform/events/BaseRaycaster.h"
 #include "platform/events/EventSystem.h"
@@ -10,18 +12,24 @@
 namespace tessary {
 namespace {
 
+// Script-visible properties that Instantiate copies and scene files do not hold.
+constexpr std::uint32_t kCloned = kUsageScript | kUsageClone;
+
 void ReflectEventSystem(ClassBuilder<EventSystem>& c) {
     c.Doc("The hub of UI input: the selection, the raycasters and the current input module.");
     c.StaticProperty("current", &EventSystem::current, &EventSystem::SetCurrent);
-    c.Property("pixelDragThreshold", &EventSystem::pixelDragThreshold, &EventSystem::SetPixelDragThreshold);
+    c.Property("pixelDragThreshold", &EventSystem::pixelDragThreshold, &EventSystem::SetPixelDragThreshold)
+        .Usage(kCloned);
     c.Property("sendNavigationEvents", &EventSystem::sendNavigationEvents,
-               &EventSystem::SetSendNavigationEvents);
+               &EventSystem::SetSendNavigationEvents)
+        .Usage(kCloned);
     c.Property("currentSelectedGameObject", &EventSystem::currentSelectedGameObject);
     c.Property("firstSelectedGameObject", &EventSystem::firstSelectedGameObject,
-               &EventSystem::SetFirstSelectedGameObject);
+               &EventSystem::SetFirstSelectedGameObject)
+        .Usage(kCloned);
     c.Property("alreadySelecting", &EventSystem::alreadySelecting);
     c.Property("currentInputModule", &EventSystem::currentInputModule);
-    c.Property("isFocused", &EventSystem::isFocused, &EventSystem::SetFocused);
+    c.Property("isFocused", &EventSystem::isFocused, &EventSystem::SetFocused).Usage(kCloned);
     c.Method(
          "SetSelectedGameObject",
          +[](EventSystem& es, SceneObject* selected) { es.SetSelectedGameObject(selected); })

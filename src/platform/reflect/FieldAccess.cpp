@@ -97,8 +97,15 @@ void CopyValue(const TypeDesc& type, void* dst, const void* src, const ObjectRem
     }
 }
 
-void CopyClonedFields(const ClassInfo& cls, void* dst, void* src, const ObjectRemap* remap) {
-    for (const PropertyInfo* p : cls.CollectProperties(kUsageClone)) {
+std::vector<const PropertyInfo*> ClonedProperties(const ClassInfo& cls) {
+    std::vector<const PropertyInfo*> out = cls.CollectProperties(kUsageClone);
+    std::erase_if(out, [](const PropertyInfo* p) { return p->readOnly || !p->set; });
+    return out;
+}
+
+void CopyProperties(const ClassInfo& cls, const std::vector<const PropertyInfo*>& properties, void* dst,
+                    void* src, const ObjectRemap* remap) {
+    for (const PropertyInfo* p : properties) {
         if (p->readOnly || !p->set) continue;
         if (p->isField) {
             CopyValue(*p->type, p->address(p->member, SelfFor(cls, dst, *p)),
@@ -113,6 +120,10 @@ void CopyClonedFields(const ClassInfo& cls, void* dst, void* src, const ObjectRe
             WriteProperty(cls, dst, *p, value.data());
         }
     }
+}
+
+void CopyClonedFields(const ClassInfo& cls, void* dst, void* src, const ObjectRemap* remap) {
+    CopyProperties(cls, ClonedProperties(cls), dst, src, remap);
 }
 
 }  // namespace tessary

@@ -6,6 +6,7 @@
 // `cls` is fine); properties declared on a base are reached through the base chain.
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/reflect/ClassInfo.h"
 #include "platform/reflect/Variant.h"
@@ -33,7 +34,16 @@ bool SetField(const ClassInfo& cls, void* object, std::string_view name, const V
 // dst = src for one value of `type`, re-pointing engine-object handles (also inside lists and maps)
 // through remap when given.
 void CopyValue(const TypeDesc& type, void* dst, const void* src, const ObjectRemap* remap);
-// Copies every writable property marked kUsageClone from src to dst (both instances of cls).
+// Every writable instance property marked kUsageClone, in registration order with the bases' first.
+std::vector<const PropertyInfo*> ClonedProperties(const ClassInfo& cls);
+// Copies `properties` (of cls or its bases; read-only ones are skipped) from src to dst, both
+// instances of cls, in the order given: fields are assigned, getter/setter properties are read from
+// src and written to dst through their setters (so a class registers the values others depend on
+// first, as scene files need too). Handles and object pointers, also inside lists and maps, are
+// re-pointed through remap when given.
+void CopyProperties(const ClassInfo& cls, const std::vector<const PropertyInfo*>& properties, void* dst,
+                    void* src, const ObjectRemap* remap = nullptr);
+// CopyProperties of ClonedProperties(cls).
 void CopyClonedFields(const ClassInfo& cls, void* dst, void* src, const ObjectRemap* remap = nullptr);
 
 }  // namespace tessary

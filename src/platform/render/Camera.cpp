@@ -338,20 +338,11 @@ void Camera::Render() {
 
 void Camera::CopyFrom(const Component& source, const CloneMap& map) {
     Behaviour::CopyFrom(source, map);
+    if (&source.Type() != &Type()) return;
+    // The reflected aspect and projection are computed unless set explicitly: copy what was set.
     const auto& o = static_cast<const Camera&>(source);
-    orthographic_ = o.orthographic_;
-    orthographicSize_ = o.orthographicSize_;
-    fieldOfView_ = o.fieldOfView_;
-    nearClipPlane_ = o.nearClipPlane_;
-    farClipPlane_ = o.farClipPlane_;
     aspect_ = o.aspect_;
     hasAspect_ = o.hasAspect_;
-    rect_ = o.rect_;
-    depth_ = o.depth_;
-    cullingMask_ = o.cullingMask_;
-    clearFlags_ = o.clearFlags_;
-    backgroundColor_ = o.backgroundColor_;
-    targetTexture_ = o.targetTexture_;
     customProjection_ = o.customProjection_;
     hasCustomProjection_ = o.hasCustomProjection_;
 }

@@ -25,10 +25,4 @@ void MeshFilter::SetMesh(std::shared_ptr<Mesh> mesh) {
     owned_ = true;
 }
 
-void MeshFilter::CopyFrom(const Component& source, const CloneMap& map) {
-    Component::CopyFrom(source, map);
-    mesh_ = static_cast<const MeshFilter&>(source).mesh_;
-    owned_ = false;
-}
-
 }  // namespace tessary

@@ -19,8 +19,6 @@ public:
     Mesh* mesh();
     void SetMesh(std::shared_ptr<Mesh> mesh);
 
-    void CopyFrom(const Component& source, const CloneMap& map) override;
-
 private:
     std::shared_ptr<Mesh> mesh_;
     bool owned_ = false;

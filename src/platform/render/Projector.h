@@ -24,8 +24,6 @@ public:
     const std::shared_ptr<Material>& sharedMaterial() const { return material_; }
     void SetMaterial(std::shared_ptr<Material> material) { material_ = std::move(material); }
 
-    void CopyFrom(const Component& source, const CloneMap& map) override;
-
 private:
     std::shared_ptr<Material> material_;
 };

@@ -1,5 +1,6 @@
 #include "platform/render/RenderRegistration.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Projector.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Renderer.h"
@@ -270,27 +272,31 @@ void RegisterStatics() {
     });
 }
 
+// Script-visible properties that Instantiate copies and scene files do not hold.
+constexpr std::uint32_t kCloned = kUsageScript | kUsageClone;
+
 void ReflectCamera(ClassBuilder<Camera>& c) {
     c.Doc("A view into the world with an exact projection.");
     c.StaticProperty("main", &Camera::main);
     c.StaticProperty("allCameras", &Camera::allCameras);
     c.StaticProperty("allCamerasCount", &Camera::allCamerasCount);
-    c.Property("orthographic", &Camera::orthographic, &Camera::SetOrthographic);
-    c.Property("orthographicSize", &Camera::orthographicSize, &Camera::SetOrthographicSize);
-    c.Property("fieldOfView", &Camera::fieldOfView, &Camera::SetFieldOfView);
-    c.Property("nearClipPlane", &Camera::nearClipPlane, &Camera::SetNearClipPlane);
-    c.Property("farClipPlane", &Camera::farClipPlane, &Camera::SetFarClipPlane);
+    c.Property("orthographic", &Camera::orthographic, &Camera::SetOrthographic).Usage(kCloned);
+    c.Property("orthographicSize", &Camera::orthographicSize, &Camera::SetOrthographicSize).Usage(kCloned);
+    c.Property("fieldOfView", &Camera::fieldOfView, &Camera::SetFieldOfView).Usage(kCloned);
+    c.Property("nearClipPlane", &Camera::nearClipPlane, &Camera::SetNearClipPlane).Usage(kCloned);
+    c.Property("farClipPlane", &Camera::farClipPlane, &Camera::SetFarClipPlane).Usage(kCloned);
+    // Computed unless set: Camera::CopyFrom copies whether it was set.
     c.Property("aspect", &Camera::aspect, &Camera::SetAspect);
     c.Method("ResetAspect", &Camera::ResetAspect);
-    c.Property("rect", &Camera::rect, &Camera::SetRect);
+    c.Property("rect", &Camera::rect, &Camera::SetRect).Usage(kCloned);
     c.Property("pixelRect", &Camera::pixelRect, &Camera::SetPixelRect);
     c.Property("pixelWidth", &Camera::pixelWidth);
     c.Property("pixelHeight", &Camera::pixelHeight);
-    c.Property("depth", &Camera::depth, &Camera::SetDepth);
-    c.Property("cullingMask", &Camera::cullingMask, &Camera::SetCullingMask);
-    c.Property("clearFlags", &Camera::clearFlags, &Camera::SetClearFlags);
-    c.Property("backgroundColor", &Camera::backgroundColor, &Camera::SetBackgroundColor);
-    c.Property("targetTexture", &Camera::sharedTargetTexture, &Camera::SetTargetTexture);
+    c.Property("depth", &Camera::depth, &Camera::SetDepth).Usage(kCloned);
+    c.Property("cullingMask", &Camera::cullingMask, &Camera::SetCullingMask).Usage(kCloned);
+    c.Property("clearFlags", &Camera::clearFlags, &Camera::SetClearFlags).Usage(kCloned);
+    c.Property("backgroundColor", &Camera::backgroundColor, &Camera::SetBackgroundColor).Usage(kCloned);
+    c.Property("targetTexture", &Camera::sharedTargetTexture, &Camera::SetTargetTexture).Usage(kCloned);
     c.Method("ResetProjectionMatrix", &Camera::ResetProjectionMatrix);
     c.Method("WorldToViewportPoint", &Camera::WorldToViewportPoint).Args({"position"});
     c.Method("ViewportToWorldPoint", &Camera::ViewportToWorldPoint).Args({"position"});
@@ -307,10 +313,11 @@ void ReflectCamera(ClassBuilder<Camera>& c) {
 
 void ReflectRenderer(ClassBuilder<Renderer>& c) {
     c.Doc("The base of components that draw something.");
-    c.Property("enabled", &Renderer::enabled, &Renderer::SetEnabled);
+    c.Property("enabled", &Renderer::enabled, &Renderer::SetEnabled).Usage(kCloned);
     c.Property("isVisible", &Renderer::isVisible);
     c.Property("sharedMaterial", &Renderer::sharedMaterialPtr, &Renderer::SetSharedMaterial);
-    c.Property("sharedMaterials", &Renderer::sharedMaterials, &Renderer::SetSharedMaterials);
+    // Copies share the assigned materials (also this renderer's own instances) until they make theirs.
+    c.Property("sharedMaterials", &Renderer::sharedMaterials, &Renderer::SetSharedMaterials).Usage(kCloned);
     // Reading material makes this renderer's own copy first, as the C++ accessor does.
     c.Property(
         "material",
@@ -320,8 +327,9 @@ void ReflectRenderer(ClassBuilder<Renderer>& c) {
             return self.sharedMaterialPtr();
         },
         &Renderer::SetMaterial);
-    c.Property("sortingOrder", &Renderer::sortingOrder, &Renderer::SetSortingOrder);
-    c.Property("sortingLayerName", &Renderer::sortingLayerName, &Renderer::SetSortingLayerName);
+    c.Property("sortingOrder", &Renderer::sortingOrder, &Renderer::SetSortingOrder).Usage(kCloned);
+    c.Property("sortingLayerName", &Renderer::sortingLayerName, &Renderer::SetSortingLayerName)
+        .Usage(kCloned);
     c.Field("receiveShadows", &Renderer::receiveShadows);
     c.Field("castShadows", &Renderer::castShadows);
     c.Property("isPartOfStaticBatch", &Renderer::isPartOfStaticBatch);
@@ -331,17 +339,19 @@ void ReflectRenderer(ClassBuilder<Renderer>& c) {
 
 void ReflectSpriteRenderer(ClassBuilder<SpriteRenderer>& c) {
     c.Doc("Draws a sprite in the scene.");
-    c.Property("sprite", &SpriteRenderer::sharedSprite, &SpriteRenderer::SetSprite);
-    c.Property("color", &SpriteRenderer::color, &SpriteRenderer::SetColor);
-    c.Property("flipX", &SpriteRenderer::flipX, &SpriteRenderer::SetFlipX);
-    c.Property("flipY", &SpriteRenderer::flipY, &SpriteRenderer::SetFlipY);
-    c.Property("drawMode", &SpriteRenderer::drawMode, &SpriteRenderer::SetDrawMode);
+    c.Property("sprite", &SpriteRenderer::sharedSprite, &SpriteRenderer::SetSprite).Usage(kCloned);
+    c.Property("color", &SpriteRenderer::color, &SpriteRenderer::SetColor).Usage(kCloned);
+    c.Property("flipX", &SpriteRenderer::flipX, &SpriteRenderer::SetFlipX).Usage(kCloned);
+    c.Property("flipY", &SpriteRenderer::flipY, &SpriteRenderer::SetFlipY).Usage(kCloned);
+    c.Property("drawMode", &SpriteRenderer::drawMode, &SpriteRenderer::SetDrawMode).Usage(kCloned);
+    // Follows the sprite in Simple mode: SpriteRenderer::CopyFrom copies the stored size.
     c.Property("size", &SpriteRenderer::size, &SpriteRenderer::SetSize);
 }
 
 void ReflectMeshFilter(ClassBuilder<MeshFilter>& c) {
     c.Doc("Hands a mesh to the mesh renderer on the same object.");
-    c.Property("sharedMesh", &MeshFilter::sharedMeshPtr, &MeshFilter::SetSharedMesh);
+    // A copy shares the mesh (also this filter's own one) until it makes its own.
+    c.Property("sharedMesh", &MeshFilter::sharedMeshPtr, &MeshFilter::SetSharedMesh).Usage(kCloned);
     // Reading mesh makes this filter's own copy first, as the C++ accessor does.
     c.Property(
         "mesh",
@@ -350,6 +360,18 @@ void ReflectMeshFilter(ClassBuilder<MeshFilter>& c) {
             return f.sharedMeshPtr();
         },
         &MeshFilter::SetMesh);
+}
+
+void ReflectProjector(ClassBuilder<Projector>& c) {
+    c.Doc("Projects a material onto the scene through a frustum.");
+    c.Field("nearClipPlane", &Projector::nearClipPlane);
+    c.Field("farClipPlane", &Projector::farClipPlane);
+    c.Field("fieldOfView", &Projector::fieldOfView);
+    c.Field("aspectRatio", &Projector::aspectRatio);
+    c.Field("orthographic", &Projector::orthographic);
+    c.Field("orthographicSize", &Projector::orthographicSize);
+    c.Field("ignoreLayers", &Projector::ignoreLayers).Doc("layers not projected onto");
+    c.Property("material", &Projector::sharedMaterial, &Projector::SetMaterial).Usage(kCloned);
 }
 
 }  // namespace
@@ -367,6 +389,7 @@ void RegisterRenderClasses() {
     RegisterComponentWith<MeshRenderer>([](ClassBuilder<MeshRenderer>&) {});
     RegisterComponentWith<SpriteRenderer>(&ReflectSpriteRenderer);
     RegisterComponentWith<MeshFilter>(&ReflectMeshFilter);
+    RegisterComponentWith<Projector>(&ReflectProjector);
 }
 
 }  // namespace tessary

@@ -1,6 +1,6 @@
 #pragma once
-// Registers the render classes with the reflection registry: the Camera and renderer components
-// (creatable by name, scriptable), the shared objects scripts hold through std::shared_ptr
+// Registers the render classes with the reflection registry: the Camera, renderer and Projector
+// components (creatable by name, scriptable), the shared objects scripts hold through std::shared_ptr
 // (Texture, Texture2D, RenderTexture, Sprite, Material, Mesh) and the RenderSettings statics.
 // Safe to call more than once; call it at start-up before scripts run or files are loaded.
 #include <type_traits>

@@ -102,15 +102,9 @@ Bounds Renderer::bounds() const {
 
 void Renderer::CopyFrom(const Component& source, const CloneMap& map) {
     Component::CopyFrom(source, map);
-    const auto& o = static_cast<const Renderer&>(source);
-    enabled_ = o.enabled_;
-    materials_ = o.materials_;
-    instanced_ = false;
-    blocks_ = o.blocks_;
-    sortingOrder_ = o.sortingOrder_;
-    sortingLayerName_ = o.sortingLayerName_;
-    receiveShadows = o.receiveShadows;
-    castShadows = o.castShadows;
+    if (&source.Type() != &Type()) return;
+    // Property blocks are not reflected (scripts only ask whether there is one).
+    blocks_ = static_cast<const Renderer&>(source).blocks_;
 }
 
 }  // namespace tessary

@@ -29,13 +29,9 @@ Bounds SpriteRenderer::localBounds() const {
 
 void SpriteRenderer::CopyFrom(const Component& source, const CloneMap& map) {
     Renderer::CopyFrom(source, map);
-    const auto& o = static_cast<const SpriteRenderer&>(source);
-    sprite_ = o.sprite_;
-    color_ = o.color_;
-    flipX_ = o.flipX_;
-    flipY_ = o.flipY_;
-    drawMode_ = o.drawMode_;
-    size_ = o.size_;
+    if (&source.Type() != &Type()) return;
+    // The reflected size reads the sprite's size in Simple mode; the stored one serves the others.
+    size_ = static_cast<const SpriteRenderer&>(source).size_;
 }
 
 }  // namespace tessary

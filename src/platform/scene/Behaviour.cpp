@@ -153,16 +153,12 @@ void Behaviour::SendPostRender() {
     if (isActiveAndEnabled()) detail::CallGuarded([&] { OnPostRender(); });
 }
 
-void Behaviour::CopyFrom(const Component& source, const CloneMap& map) {
-    Component::CopyFrom(source, map);
-    if (source.IsBehaviour()) enabled_ = static_cast<const Behaviour&>(source).enabled_;
-}
-
 // ---- reflection
 
 void Behaviour::Reflect(ClassBuilder<Behaviour>& c) {
     c.Base<Component>().Doc("A component with an enabled flag and the lifecycle callbacks.");
-    c.Property("enabled", &Behaviour::enabled, &Behaviour::SetEnabled);
+    // Copied by Instantiate (scene files keep it beside the fields, as "enabled").
+    c.Property("enabled", &Behaviour::enabled, &Behaviour::SetEnabled).Usage(kUsageScript | kUsageClone);
     c.Property("isActiveAndEnabled", &Behaviour::isActiveAndEnabled);
     c.Method("StopAllCoroutines", &Behaviour::StopAllCoroutines);
     c.Method("CancelInvoke", static_cast<void (Behaviour::*)()>(&Behaviour::CancelInvoke));

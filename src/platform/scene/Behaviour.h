@@ -75,8 +75,6 @@ public:
     bool awoken() const { return awoken_; }
     bool started() const { return started_; }
 
-    void CopyFrom(const Component& source, const CloneMap& map) override;
-
     static void Reflect(ClassBuilder<Behaviour>& c);
 
 protected:

@@ -1,8 +1,10 @@
 #pragma once
 // CloneMap: during Instantiate, maps every object of the original tree to its copy.
 //
-// Component::CopyFrom receives it to re-point references: a handle (or pointer) to an object inside
-// the copied tree maps to the corresponding copy; anything outside the tree maps to itself.
+// Component::CopyFrom receives it (the reflection field copier re-points every cloned handle and
+// object pointer through it; a class's own CopyFrom uses it for references reflection cannot see): a
+// handle (or pointer) to an object inside the copied tree maps to the corresponding copy; anything
+// outside the tree maps to itself.
 #include <cstdint>
 #include <unordered_map>
 

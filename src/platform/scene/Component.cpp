@@ -2,6 +2,7 @@
 
 #include "platform/reflect/ClassBuilder.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/SceneReflection.h"
 
 namespace tessary {
 namespace {
@@ -62,6 +63,9 @@ void Component::SendMessage(std::string_view method, const MessageArg& arg, bool
 
 void Component::CopyFrom(const Component& source, const CloneMap& map) {
     if (&source.Type() != &Type()) return;
+    // Transforms and behaviours copy through the scene's own descriptions, even in a program that
+    // has not registered any subsystem yet.
+    RegisterSceneClasses();
     for (const ComponentType* t = &Type(); t; t = t->base()) {
         if (auto copier = t->fieldCopier()) {
             copier(*this, source, map);

@@ -83,8 +83,10 @@ public:
 
     // Instantiate's field copy: called on the fresh copy, before its Awake, with the original and the
     // map of the whole copied tree. The default uses the FieldCopier of the type or of its nearest
-    // base type that has one (reflection: RegisterComponent installs it) and copies nothing
-    // otherwise. Overrides call their base class first.
+    // base type that has one (reflection: RegisterComponent installs it, copying what the class's
+    // registration block marks kUsageClone) and copies nothing otherwise. Reflected classes override
+    // it only for what their registration block cannot describe (state without a reflected member, a
+    // cache to rebuild); overrides call their base class first.
     virtual void CopyFrom(const Component& source, const CloneMap& map);
 
     // Hierarchy notifications, sent to every component of the affected objects (active or not).

@@ -26,8 +26,9 @@
 // FixedUpdate) in its per-frame lists. It is computed from the member-pointer types, so lifecycle
 // overrides must be public or protected (not private) for the macro to see them.
 //
-// Reflection plugs in through SetFieldCopier (the generic field copy used by Instantiate when a class
-// does not override Component::CopyFrom) and SetReflection (the class's ClassInfo, opaque here).
+// Reflection plugs in through SetFieldCopier (the generic field copy behind Component::CopyFrom,
+// which Instantiate calls on every copied component) and SetReflection (the class's ClassInfo, opaque
+// here).
 // RegisterComponent<T>() in SceneReflection.h does this registration and the reflection one together.
 #include <cstdint>
 #include <functional>

@@ -1,5 +1,7 @@
 #include "platform/scene/SceneReflection.h"
 
+#include <vector>
+
 #include "platform/log/Log.h"
 #include "platform/reflect/FieldAccess.h"
 #include "platform/reflect/MathReflection.h"
@@ -16,6 +18,13 @@ const ComponentType* ReflectedType(const ComponentType& type) {
         if (t->reflection()) return t;
     }
     return nullptr;
+}
+
+// What Instantiate copies of each reflected component class (by ClassInfo id), collected once when
+// the class is attached: a class's members are complete by then, its bases' too.
+std::vector<std::vector<const PropertyInfo*>>& ClonePlans() {
+    static std::vector<std::vector<const PropertyInfo*>> plans;
+    return plans;
 }
 
 // CloneMap seen through reflection's remapping interface.
@@ -43,8 +52,10 @@ void CopyReflectedFields(Component& target, const Component& source, const Clone
                     cls.name());
         return;
     }
+    const auto& plans = ClonePlans();
+    if (cls.id() >= plans.size()) return;
     const CloneRemap remap(map);
-    CopyClonedFields(cls, dst, src, &remap);
+    CopyProperties(cls, plans[cls.id()], dst, src, &remap);
 }
 
 }  // namespace
@@ -91,8 +102,11 @@ void AttachReflection(ComponentType& type, const ClassInfo& info) {
                     info.name());
     }
     type.SetReflection(&info);
+    auto& plans = ClonePlans();
+    if (plans.size() <= info.id()) plans.resize(info.id() + 1);
+    plans[info.id()] = ClonedProperties(info);
     // Types without cloned fields keep no copier, so copying them costs nothing.
-    type.SetFieldCopier(info.CollectProperties(kUsageClone).empty() ? nullptr : &CopyReflectedFields);
+    type.SetFieldCopier(plans[info.id()].empty() ? nullptr : &CopyReflectedFields);
 }
 
 }  // namespace detail

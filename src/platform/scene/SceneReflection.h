@@ -19,8 +19,9 @@
 //   - creatable by name (ComponentTypeRegistry: AddComponent("Spinner"), GetComponent("Spinner"));
 //   - described under the same name (ClassRegistry: scripts see `native.Spinner`, scene files read
 //     and write its saved fields);
-//   - copied by Instantiate through its cloned fields, with handles into the copied tree re-pointed
-//     to the copies (the generic field copier installed on its ComponentType).
+//   - copied by Instantiate through what its block marks kUsageClone (fields by value, properties
+//     through their setters, bases first, in registration order), with handles into the copied tree
+//     re-pointed to the copies (the generic field copier installed on its ComponentType).
 // The reflected base is set from TESSARY_COMPONENT's base, so the Reflect block lists only the
 // class's own members; the Reflect member is optional (a class with nothing to show needs none).
 // Register base classes before derived ones (their members are collected through the chain).

@@ -325,28 +325,22 @@ void Transform::LookAt(const Vector3& worldPosition, const Vector3& worldUp) {
     SetRotation(Quaternion::LookRotation(direction, worldUp));
 }
 
-void Transform::CopyFrom(const Component& source, const CloneMap& map) {
-    Component::CopyFrom(source, map);
-    if (!source.Type().IsTransform()) return;
-    const auto& other = static_cast<const Transform&>(source);
-    localPosition_ = other.localPosition_;
-    localRotation_ = other.localRotation_;
-    localScale_ = other.localScale_;
-    MarkDirty();
-}
-
 // ---- reflection
 
 void Transform::Reflect(ClassBuilder<Transform>& c) {
     using V3 = const Vector3&;
     c.Base<Component>().Doc("Position, rotation and scale of a SceneObject and its place in the hierarchy.");
     c.Property("position", &Transform::position, &Transform::SetPosition).Doc("world position");
-    c.Property("localPosition", &Transform::localPosition, &Transform::SetLocalPosition);
+    // Instantiate copies the local values (the hierarchy is rebuilt by Instantiate itself).
+    c.Property("localPosition", &Transform::localPosition, &Transform::SetLocalPosition)
+        .Usage(kUsageScript | kUsageClone);
     c.Property("rotation", &Transform::rotation, &Transform::SetRotation).Doc("world rotation");
-    c.Property("localRotation", &Transform::localRotation, &Transform::SetLocalRotation);
+    c.Property("localRotation", &Transform::localRotation, &Transform::SetLocalRotation)
+        .Usage(kUsageScript | kUsageClone);
     c.Property("eulerAngles", &Transform::eulerAngles, &Transform::SetEulerAngles).Doc("degrees, [0, 360)");
     c.Property("localEulerAngles", &Transform::localEulerAngles, &Transform::SetLocalEulerAngles);
-    c.Property("localScale", &Transform::localScale, &Transform::SetLocalScale);
+    c.Property("localScale", &Transform::localScale, &Transform::SetLocalScale)
+        .Usage(kUsageScript | kUsageClone);
     c.Property("lossyScale", &Transform::lossyScale).Doc("world scale (exact without skew)");
     c.Property("right", &Transform::right, &Transform::SetRight);
     c.Property("up", &Transform::up, &Transform::SetUp);

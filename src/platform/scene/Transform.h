@@ -16,8 +16,9 @@
 // list.
 //
 // Layout rectangles subclass Transform (declare with TESSARY_COMPONENT(RectTransform, Transform),
-// create objects with World::CreateObjectWith<RectTransform>); CopyFrom is virtual for their fields,
-// and Component::OnRectTransformDimensionsChange is the notification they send.
+// create objects with World::CreateObjectWith<RectTransform>); Instantiate copies their reflected
+// fields after the local position, rotation and scale, and Component::OnRectTransformDimensionsChange
+// is the notification they send.
 #include <string_view>
 #include <vector>
 
@@ -127,9 +128,6 @@ public:
     void LookAt(const Transform& target, const Vector3& worldUp = Vector3::up()) {
         LookAt(target.position(), worldUp);
     }
-
-    // Copies the local position, rotation and scale (the hierarchy is rebuilt by Instantiate).
-    void CopyFrom(const Component& source, const CloneMap& map) override;
 
     static void Reflect(ClassBuilder<Transform>& c);
 

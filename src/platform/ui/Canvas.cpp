@@ -8,12 +8,12 @@
 #include "platform/math/Mathf.h"
 #include "platform/reflect/ClassBuilder.h"
 #include "platform/render/Camera.h"
+#include "platform/scene/CallbackGuard.h"
 #include "platform/scene/World.h"
 #include "platform/ui/CanvasUpdateRegistry.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ReflectionUsage.h"
-#include "platform/scene/CallbackGuard.h"
 
 namespace tessary {
 namespace {
@@ -253,40 +253,33 @@ void Canvas::UpdateRootRect() {
     if (!SameVector(rt->localScale(), scale)) rt->SetLocalScale(scale);
 }
 
-void Canvas::CopyFrom(const Component& source, const CloneMap& map) {
-    UIBehaviour::CopyFrom(source, map);
-    if (&source.Type() != &Type()) return;
-    const auto& o = static_cast<const Canvas&>(source);
-    renderMode_ = o.renderMode_;
-    worldCamera_ = map.Map(o.worldCamera_);
-    planeDistance_ = o.planeDistance_;
-    scaleFactor_ = o.scaleFactor_;
-    referencePixelsPerUnit_ = o.referencePixelsPerUnit_;
-    sortingOrder_ = o.sortingOrder_;
-    overrideSorting_ = o.overrideSorting_;
-    sortingLayerID_ = o.sortingLayerID_;
-    targetDisplay_ = o.targetDisplay_;
-    pixelPerfect_ = o.pixelPerfect_;
-}
-
 // ---- reflection
 void Canvas::Reflect(ClassBuilder<Canvas>& c) {
-    using ui_detail::kSaved;
+    using ui_detail::kSavedOnly;
+    using ui_detail::kSetting;
     c.Doc("The root of a UI tree; a root canvas drives its rectangle from the screen or its camera.");
-    c.Property("renderMode", &Canvas::renderMode, &Canvas::SetRenderMode).Usage(kSaved);
+    // A nested canvas reads these from its root (sortingOrder from its parent unless it overrides the
+    // sorting); copies take the canvas's own values from the storage fields below.
+    c.Property("renderMode", &Canvas::renderMode, &Canvas::SetRenderMode).Usage(kSavedOnly);
     c.Property(
          "worldCamera", +[](const Canvas& s) { return Handle<Camera>(s.worldCamera()); },
          +[](Canvas& s, Handle<Camera> h) { s.SetWorldCamera(h.TryGet()); })
-        .Usage(kSaved);
-    c.Property("planeDistance", &Canvas::planeDistance, &Canvas::SetPlaneDistance).Usage(kSaved);
-    c.Property("scaleFactor", &Canvas::scaleFactor, &Canvas::SetScaleFactor).Usage(kSaved);
+        .Usage(kSavedOnly);
+    c.Property("planeDistance", &Canvas::planeDistance, &Canvas::SetPlaneDistance).Usage(kSetting);
+    c.Property("scaleFactor", &Canvas::scaleFactor, &Canvas::SetScaleFactor).Usage(kSavedOnly);
     c.Property("referencePixelsPerUnit", &Canvas::referencePixelsPerUnit, &Canvas::SetReferencePixelsPerUnit)
-        .Usage(kSaved);
-    c.Property("overrideSorting", &Canvas::overrideSorting, &Canvas::SetOverrideSorting).Usage(kSaved);
-    c.Property("sortingOrder", &Canvas::sortingOrder, &Canvas::SetSortingOrder).Usage(kSaved);
-    c.Property("sortingLayerID", &Canvas::sortingLayerID, &Canvas::SetSortingLayerID).Usage(kSaved);
-    c.Property("targetDisplay", &Canvas::targetDisplay, &Canvas::SetTargetDisplay).Usage(kSaved);
-    c.Property("pixelPerfect", &Canvas::pixelPerfect, &Canvas::SetPixelPerfect).Usage(kSaved);
+        .Usage(kSavedOnly);
+    c.Property("overrideSorting", &Canvas::overrideSorting, &Canvas::SetOverrideSorting).Usage(kSetting);
+    c.Property("sortingOrder", &Canvas::sortingOrder, &Canvas::SetSortingOrder).Usage(kSavedOnly);
+    c.Property("sortingLayerID", &Canvas::sortingLayerID, &Canvas::SetSortingLayerID).Usage(kSetting);
+    c.Property("targetDisplay", &Canvas::targetDisplay, &Canvas::SetTargetDisplay).Usage(kSetting);
+    c.Property("pixelPerfect", &Canvas::pixelPerfect, &Canvas::SetPixelPerfect).Usage(kSavedOnly);
+    c.Field("renderMode_", &Canvas::renderMode_, kUsageClone);
+    c.Field("worldCamera_", &Canvas::worldCamera_, kUsageClone);
+    c.Field("scaleFactor_", &Canvas::scaleFactor_, kUsageClone);
+    c.Field("referencePixelsPerUnit_", &Canvas::referencePixelsPerUnit_, kUsageClone);
+    c.Field("sortingOrder_", &Canvas::sortingOrder_, kUsageClone);
+    c.Field("pixelPerfect_", &Canvas::pixelPerfect_, kUsageClone);
     c.Property("isRootCanvas", &Canvas::isRootCanvas);
     c.Property("rootCanvas", &Canvas::rootCanvas);
     c.Property("renderOrder", &Canvas::renderOrder);

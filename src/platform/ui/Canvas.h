@@ -92,8 +92,6 @@ public:
     // Drives the rectangle of a root canvas (see the top of the file).
     void UpdateRootRect();
 
-    void CopyFrom(const Component& source, const CloneMap& map) override;
-
 protected:
     void OnEnable() override;
     void OnDisable() override;

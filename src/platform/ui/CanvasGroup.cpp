@@ -2,9 +2,9 @@
 
 #include "platform/math/Mathf.h"
 #include "platform/reflect/ClassBuilder.h"
+#include "platform/scene/CallbackGuard.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/ReflectionUsage.h"
-#include "platform/scene/CallbackGuard.h"
 
 namespace tessary {
 
@@ -67,25 +67,16 @@ bool CanvasGroup::GroupsAllowInteraction(const Transform* transform) {
     return allow;
 }
 
-void CanvasGroup::CopyFrom(const Component& source, const CloneMap& map) {
-    UIBehaviour::CopyFrom(source, map);
-    if (&source.Type() != &Type()) return;
-    const auto& o = static_cast<const CanvasGroup&>(source);
-    alpha_ = o.alpha_;
-    interactable_ = o.interactable_;
-    blocksRaycasts_ = o.blocksRaycasts_;
-    ignoreParentGroups_ = o.ignoreParentGroups_;
-}
-
 // ---- reflection
 void CanvasGroup::Reflect(ClassBuilder<CanvasGroup>& c) {
-    using ui_detail::kSaved;
+    using ui_detail::kSetting;
     c.Doc("Alpha, interactivity and raycast blocking for a subtree.");
-    c.Property("alpha", &CanvasGroup::alpha, &CanvasGroup::SetAlpha).Usage(kSaved);
-    c.Property("interactable", &CanvasGroup::interactable, &CanvasGroup::SetInteractable).Usage(kSaved);
-    c.Property("blocksRaycasts", &CanvasGroup::blocksRaycasts, &CanvasGroup::SetBlocksRaycasts).Usage(kSaved);
+    c.Property("alpha", &CanvasGroup::alpha, &CanvasGroup::SetAlpha).Usage(kSetting);
+    c.Property("interactable", &CanvasGroup::interactable, &CanvasGroup::SetInteractable).Usage(kSetting);
+    c.Property("blocksRaycasts", &CanvasGroup::blocksRaycasts, &CanvasGroup::SetBlocksRaycasts)
+        .Usage(kSetting);
     c.Property("ignoreParentGroups", &CanvasGroup::ignoreParentGroups, &CanvasGroup::SetIgnoreParentGroups)
-        .Usage(kSaved);
+        .Usage(kSetting);
 }
 
 }  // namespace tessary

@@ -38,8 +38,6 @@ public:
     // Whether the groups at and above the object allow interaction.
     static bool GroupsAllowInteraction(const Transform* transform);
 
-    void CopyFrom(const Component& source, const CloneMap& map) override;
-
 protected:
     void OnEnable() override { Notify(); }
     void OnDisable() override { Notify(); }

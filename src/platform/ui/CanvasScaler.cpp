@@ -96,25 +96,9 @@ void CanvasScaler::OnDisable() {
     }
 }
 
-void CanvasScaler::CopyFrom(const Component& source, const CloneMap& map) {
-    UIBehaviour::CopyFrom(source, map);
-    if (&source.Type() != &Type()) return;
-    const auto& o = static_cast<const CanvasScaler&>(source);
-    uiScaleMode_ = o.uiScaleMode_;
-    referencePixelsPerUnit_ = o.referencePixelsPerUnit_;
-    scaleFactor_ = o.scaleFactor_;
-    referenceResolution_ = o.referenceResolution_;
-    screenMatchMode_ = o.screenMatchMode_;
-    matchWidthOrHeight_ = o.matchWidthOrHeight_;
-    physicalUnit_ = o.physicalUnit_;
-    fallbackScreenDPI_ = o.fallbackScreenDPI_;
-    defaultSpriteDPI_ = o.defaultSpriteDPI_;
-    dynamicPixelsPerUnit_ = o.dynamicPixelsPerUnit_;
-}
-
 // ---- reflection
 void CanvasScaler::Reflect(ClassBuilder<CanvasScaler>& c) {
-    using ui_detail::kSaved;
+    using ui_detail::kSetting;
     c.Doc("Sets the scale factor of the root canvas on its object.");
     c.Enum<ScaleMode>("ScaleMode")
         .Value("ConstantPixelSize", ScaleMode::ConstantPixelSize)
@@ -130,26 +114,26 @@ void CanvasScaler::Reflect(ClassBuilder<CanvasScaler>& c) {
         .Value("Inches", Unit::Inches)
         .Value("Points", Unit::Points)
         .Value("Picas", Unit::Picas);
-    c.Property("uiScaleMode", &CanvasScaler::uiScaleMode, &CanvasScaler::SetUiScaleMode).Usage(kSaved);
+    c.Property("uiScaleMode", &CanvasScaler::uiScaleMode, &CanvasScaler::SetUiScaleMode).Usage(kSetting);
     c.Property("referencePixelsPerUnit", &CanvasScaler::referencePixelsPerUnit,
                &CanvasScaler::SetReferencePixelsPerUnit)
-        .Usage(kSaved);
-    c.Property("scaleFactor", &CanvasScaler::scaleFactor, &CanvasScaler::SetScaleFactor).Usage(kSaved);
+        .Usage(kSetting);
+    c.Property("scaleFactor", &CanvasScaler::scaleFactor, &CanvasScaler::SetScaleFactor).Usage(kSetting);
     c.Property("referenceResolution", &CanvasScaler::referenceResolution,
                &CanvasScaler::SetReferenceResolution)
-        .Usage(kSaved);
+        .Usage(kSetting);
     c.Property("screenMatchMode", &CanvasScaler::screenMatchMode, &CanvasScaler::SetScreenMatchMode)
-        .Usage(kSaved);
+        .Usage(kSetting);
     c.Property("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight, &CanvasScaler::SetMatchWidthOrHeight)
-        .Usage(kSaved);
-    c.Property("physicalUnit", &CanvasScaler::physicalUnit, &CanvasScaler::SetPhysicalUnit).Usage(kSaved);
+        .Usage(kSetting);
+    c.Property("physicalUnit", &CanvasScaler::physicalUnit, &CanvasScaler::SetPhysicalUnit).Usage(kSetting);
     c.Property("fallbackScreenDPI", &CanvasScaler::fallbackScreenDPI, &CanvasScaler::SetFallbackScreenDPI)
-        .Usage(kSaved);
+        .Usage(kSetting);
     c.Property("defaultSpriteDPI", &CanvasScaler::defaultSpriteDPI, &CanvasScaler::SetDefaultSpriteDPI)
-        .Usage(kSaved);
+        .Usage(kSetting);
     c.Property("dynamicPixelsPerUnit", &CanvasScaler::dynamicPixelsPerUnit,
                &CanvasScaler::SetDynamicPixelsPerUnit)
-        .Usage(kSaved);
+        .Usage(kSetting);
     c.Method("Handle", &CanvasScaler::Handle).Doc("applies the mode to the canvas now");
 }
 

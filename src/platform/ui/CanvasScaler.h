@@ -62,8 +62,6 @@ public:
     // The scale factor the current mode asks for (without applying it).
     float ComputeScaleFactor() const;
 
-    void CopyFrom(const Component& source, const CloneMap& map) override;
-
 protected:
     void OnEnable() override { Handle(); }
     void OnDisable() override;

@@ -41,26 +41,18 @@ void ContentSizeFitter::SetDirty() {
 
 void ContentSizeFitter::OnDisable() { LayoutRebuilder::MarkLayoutForRebuild(rectTransform()); }
 
-void ContentSizeFitter::CopyFrom(const Component& source, const CloneMap& map) {
-    UIBehaviour::CopyFrom(source, map);
-    if (&source.Type() != &Type()) return;
-    const auto& o = static_cast<const ContentSizeFitter&>(source);
-    horizontalFit_ = o.horizontalFit_;
-    verticalFit_ = o.verticalFit_;
-}
-
 // ---- reflection
 void ContentSizeFitter::Reflect(ClassBuilder<ContentSizeFitter>& c) {
-    using ui_detail::kSaved;
+    using ui_detail::kSetting;
     c.Doc("Sizes its own rectangle to the layout min or preferred size.");
     c.Enum<FitMode>("FitMode")
         .Value("Unconstrained", FitMode::Unconstrained)
         .Value("MinSize", FitMode::MinSize)
         .Value("PreferredSize", FitMode::PreferredSize);
     c.Property("horizontalFit", &ContentSizeFitter::horizontalFit, &ContentSizeFitter::SetHorizontalFit)
-        .Usage(kSaved);
+        .Usage(kSetting);
     c.Property("verticalFit", &ContentSizeFitter::verticalFit, &ContentSizeFitter::SetVerticalFit)
-        .Usage(kSaved);
+        .Usage(kSetting);
     c.Method("SetLayoutHorizontal", &ContentSizeFitter::SetLayoutHorizontal);
     c.Method("SetLayoutVertical", &ContentSizeFitter::SetLayoutVertical);
 }

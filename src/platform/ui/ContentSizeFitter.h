@@ -29,7 +29,6 @@ public:
     void SetLayoutVertical() override { HandleSelfFittingAlongAxis(1); }
 
     void OnRectTransformDimensionsChange() override { SetDirty(); }
-    void CopyFrom(const Component& source, const CloneMap& map) override;
 
 protected:
     void OnEnable() override { SetDirty(); }

@@ -267,55 +267,40 @@ void Dropdown::OnSubmit(BaseEventData&) { Show(); }
 
 void Dropdown::OnCancel(BaseEventData&) { Hide(); }
 
-void Dropdown::CopyFrom(const Component& source, const CloneMap& map) {
-    Selectable::CopyFrom(source, map);
-    if (&source.Type() != &Type()) return;
-    const auto& o = static_cast<const Dropdown&>(source);
-    template_ = map.Map(o.template_);
-    captionText_ = map.Map(o.captionText_);
-    captionImage_ = map.Map(o.captionImage_);
-    placeholder_ = map.Map(o.placeholder_);
-    itemText_ = map.Map(o.itemText_);
-    itemImage_ = map.Map(o.itemImage_);
-    alphaFadeSpeed_ = o.alphaFadeSpeed_;
-    options_ = o.options_;
-    value_ = o.value_;
-}
-
 // ---- reflection
 void Dropdown::Reflect(ClassBuilder<Dropdown>& c) {
-    using ui_detail::kSaved;
+    using ui_detail::kSetting;
     c.Doc("A choice among options shown in a caption, with a list to pick from.");
     c.Property(
          "template", +[](const Dropdown& d) { return Handle<RectTransform>(d.templateRect()); },
          +[](Dropdown& d, Handle<RectTransform> h) { d.SetTemplate(h.TryGet()); })
-        .Usage(kSaved);
+        .Usage(kSetting);
     c.Property(
          "captionText", +[](const Dropdown& d) { return Handle<Text>(d.captionText()); },
          +[](Dropdown& d, Handle<Text> h) { d.SetCaptionText(h.TryGet()); })
-        .Usage(kSaved);
+        .Usage(kSetting);
     c.Property(
          "captionImage", +[](const Dropdown& d) { return Handle<Image>(d.captionImage()); },
          +[](Dropdown& d, Handle<Image> h) { d.SetCaptionImage(h.TryGet()); })
-        .Usage(kSaved);
+        .Usage(kSetting);
     c.Property(
          "placeholder", +[](const Dropdown& d) { return Handle<Graphic>(d.placeholder()); },
          +[](Dropdown& d, Handle<Graphic> h) { d.SetPlaceholder(h.TryGet()); })
-        .Usage(kSaved);
+        .Usage(kSetting);
     c.Property(
          "itemText", +[](const Dropdown& d) { return Handle<Text>(d.itemText()); },
          +[](Dropdown& d, Handle<Text> h) { d.SetItemText(h.TryGet()); })
-        .Usage(kSaved);
+        .Usage(kSetting);
     c.Property(
          "itemImage", +[](const Dropdown& d) { return Handle<Image>(d.itemImage()); },
          +[](Dropdown& d, Handle<Image> h) { d.SetItemImage(h.TryGet()); })
-        .Usage(kSaved);
-    c.Property("alphaFadeSpeed", &Dropdown::alphaFadeSpeed, &Dropdown::SetAlphaFadeSpeed).Usage(kSaved);
+        .Usage(kSetting);
+    c.Property("alphaFadeSpeed", &Dropdown::alphaFadeSpeed, &Dropdown::SetAlphaFadeSpeed).Usage(kSetting);
     c.Property(
          "options", +[](const Dropdown& d) { return d.options(); },
          +[](Dropdown& d, const std::vector<OptionData>& o) { d.SetOptions(o); })
-        .Usage(kSaved);
-    c.Property("value", &Dropdown::value, &Dropdown::SetValue).Usage(kSaved);
+        .Usage(kSetting);
+    c.Property("value", &Dropdown::value, &Dropdown::SetValue).Usage(kSetting);
     c.Property(
         "onValueChanged", +[](Dropdown& d) { return &d.onValueChanged; });
     c.Method("SetValueWithoutNotify", &Dropdown::SetValueWithoutNotify).Args({"value"});

@@ -94,8 +94,6 @@ public:
     void OnSubmit(BaseEventData& eventData) override;
     void OnCancel(BaseEventData& eventData) override;
 
-    void CopyFrom(const Component& source, const CloneMap& map) override;
-
 protected:
     void Start() override { RefreshShownValue(); }
     void OnDisable() override;

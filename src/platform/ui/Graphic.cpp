@@ -3,6 +3,7 @@
 #include "platform/reflect/ClassBuilder.h"
 #include "platform/render/Material.h"
 #include "platform/render/Texture.h"
+#include "platform/scene/CallbackGuard.h"
 #include "platform/scene/World.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
 #include "platform/ui/ReflectionUsage.h"
-#include "platform/scene/CallbackGuard.h"
 
 namespace tessary {
 
@@ -298,25 +298,17 @@ void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) 
     CrossFadeColor(Color(1.0f, 1.0f, 1.0f, alpha), duration, ignoreTimeScale, true, false);
 }
 
-void Graphic::CopyFrom(const Component& source, const CloneMap& map) {
-    UIBehaviour::CopyFrom(source, map);
-    if (!source.Type().IsA(Graphic::StaticType())) return;
-    const auto& o = static_cast<const Graphic&>(source);
-    color_ = o.color_;
-    raycastTarget_ = o.raycastTarget_;
-    raycastPadding_ = o.raycastPadding_;
-    material_ = o.material_;
-    rendererColor_ = o.canvasRendererColor();
-}
-
 // ---- reflection
 void Graphic::Reflect(ClassBuilder<Graphic>& c) {
-    using ui_detail::kSaved;
+    using ui_detail::kCloned;
+    using ui_detail::kSetting;
     c.Doc("Something a canvas draws: colour, material and a mesh built on demand.");
-    c.Property("color", &Graphic::color, &Graphic::SetColor).Usage(kSaved);
-    c.Property("raycastTarget", &Graphic::raycastTarget, &Graphic::SetRaycastTarget).Usage(kSaved);
-    c.Property("raycastPadding", &Graphic::raycastPadding, &Graphic::SetRaycastPadding).Usage(kSaved);
+    c.Property("color", &Graphic::color, &Graphic::SetColor).Usage(kSetting);
+    c.Property("raycastTarget", &Graphic::raycastTarget, &Graphic::SetRaycastTarget).Usage(kSetting);
+    c.Property("raycastPadding", &Graphic::raycastPadding, &Graphic::SetRaycastPadding).Usage(kSetting);
+    // Reads the default material when none is set: copies take the stored one.
     c.Property("material", &Graphic::material, &Graphic::SetMaterial);
+    c.Field("material_", &Graphic::material_, kUsageClone);
     c.Property("canvas", &Graphic::canvas);
     c.Property("depth", &Graphic::depth);
     c.Method("SetAllDirty", &Graphic::SetAllDirty);
@@ -336,7 +328,8 @@ void Graphic::Reflect(ClassBuilder<Graphic>& c) {
         .Args({"targetColor", "duration", "ignoreTimeScale", "useAlpha"});
     c.Method("CrossFadeAlpha", &Graphic::CrossFadeAlpha).Args({"alpha", "duration", "ignoreTimeScale"});
     c.Method("GetAlpha", &Graphic::GetAlpha).Doc("the canvas renderer's alpha");
-    c.Property("canvasRendererColor", &Graphic::canvasRendererColor, &Graphic::SetCanvasRendererColor);
+    c.Property("canvasRendererColor", &Graphic::canvasRendererColor, &Graphic::SetCanvasRendererColor)
+        .Usage(kCloned);
 }
 
 }  // namespace tessary

@@ -140,7 +140,6 @@ public:
     bool cull() const { return cull_; }
     void SetCull(bool cull) { cull_ = cull; }
 
-    void CopyFrom(const Component& source, const CloneMap& map) override;
     void OnRectTransformDimensionsChange() override;
     void OnBeforeTransformParentChanged() override;
     void OnTransformParentChanged() override;

@@ -130,19 +130,13 @@ void GraphicRaycaster::Raycast(PointerEventData& eventData, std::vector<RaycastR
     }
 }
 
-void GraphicRaycaster::CopyFrom(const Component& source, const CloneMap& map) {
-    BaseRaycaster::CopyFrom(source, map);
-    if (&source.Type() != &Type()) return;
-    ignoreReversedGraphics_ = static_cast<const GraphicRaycaster&>(source).ignoreReversedGraphics_;
-}
-
 // ---- reflection
 void GraphicRaycaster::Reflect(ClassBuilder<GraphicRaycaster>& c) {
-    using ui_detail::kSaved;
+    using ui_detail::kSetting;
     c.Doc("The event system's view of one canvas.");
     c.Property("ignoreReversedGraphics", &GraphicRaycaster::ignoreReversedGraphics,
                &GraphicRaycaster::SetIgnoreReversedGraphics)
-        .Usage(kSaved);
+        .Usage(kSetting);
     c.Property("eventCamera", &GraphicRaycaster::eventCamera);
     c.Property("sortOrderPriority", &GraphicRaycaster::sortOrderPriority);
     c.Property("renderOrderPriority", &GraphicRaycaster::renderOrderPriority);

@@ -47,8 +47,6 @@ public:
 
     Canvas* canvas() const;
 
-    void CopyFrom(const Component& source, const CloneMap& map) override;
-
 private:
     bool ignoreReversedGraphics_ = true;
     std::vector<Graphic*> sorted_;  // scratch of Raycast

@@ -150,21 +150,9 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
     }
 }
 
-void GridLayoutGroup::CopyFrom(const Component& source, const CloneMap& map) {
-    LayoutGroup::CopyFrom(source, map);
-    if (&source.Type() != &Type()) return;
-    const auto& o = static_cast<const GridLayoutGroup&>(source);
-    startCorner_ = o.startCorner_;
-    startAxis_ = o.startAxis_;
-    cellSize_ = o.cellSize_;
-    spacing_ = o.spacing_;
-    constraint_ = o.constraint_;
-    constraintCount_ = o.constraintCount_;
-}
-
 // ---- reflection
 void GridLayoutGroup::Reflect(ClassBuilder<GridLayoutGroup>& c) {
-    using ui_detail::kSaved;
+    using ui_detail::kSetting;
     c.Doc("Children in cells of one size.");
     c.Enum<Corner>("Corner")
         .Value("UpperLeft", Corner::UpperLeft)
@@ -176,13 +164,14 @@ void GridLayoutGroup::Reflect(ClassBuilder<GridLayoutGroup>& c) {
         .Value("Flexible", Constraint::Flexible)
         .Value("FixedColumnCount", Constraint::FixedColumnCount)
         .Value("FixedRowCount", Constraint::FixedRowCount);
-    c.Property("startCorner", &GridLayoutGroup::startCorner, &GridLayoutGroup::SetStartCorner).Usage(kSaved);
-    c.Property("startAxis", &GridLayoutGroup::startAxis, &GridLayoutGroup::SetStartAxis).Usage(kSaved);
-    c.Property("cellSize", &GridLayoutGroup::cellSize, &GridLayoutGroup::SetCellSize).Usage(kSaved);
-    c.Property("spacing", &GridLayoutGroup::spacing, &GridLayoutGroup::SetSpacing).Usage(kSaved);
-    c.Property("constraint", &GridLayoutGroup::constraint, &GridLayoutGroup::SetConstraint).Usage(kSaved);
+    c.Property("startCorner", &GridLayoutGroup::startCorner, &GridLayoutGroup::SetStartCorner)
+        .Usage(kSetting);
+    c.Property("startAxis", &GridLayoutGroup::startAxis, &GridLayoutGroup::SetStartAxis).Usage(kSetting);
+    c.Property("cellSize", &GridLayoutGroup::cellSize, &GridLayoutGroup::SetCellSize).Usage(kSetting);
+    c.Property("spacing", &GridLayoutGroup::spacing, &GridLayoutGroup::SetSpacing).Usage(kSetting);
+    c.Property("constraint", &GridLayoutGroup::constraint, &GridLayoutGroup::SetConstraint).Usage(kSetting);
     c.Property("constraintCount", &GridLayoutGroup::constraintCount, &GridLayoutGroup::SetConstraintCount)
-        .Usage(kSaved);
+        .Usage(kSetting);
 }
 
 }  // namespace tessary

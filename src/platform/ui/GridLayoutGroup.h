@@ -55,8 +55,6 @@ public:
     void SetLayoutHorizontal() override { SetCellsAlongAxis(0); }
     void SetLayoutVertical() override { SetCellsAlongAxis(1); }
 
-    void CopyFrom(const Component& source, const CloneMap& map) override;
-
 private:
     void SetCellsAlongAxis(int axis);
 

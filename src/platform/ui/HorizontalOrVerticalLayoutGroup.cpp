@@ -131,20 +131,6 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     });
 }
 
-void HorizontalOrVerticalLayoutGroup::CopyFrom(const Component& source, const CloneMap& map) {
-    LayoutGroup::CopyFrom(source, map);
-    if (!source.Type().IsA(HorizontalOrVerticalLayoutGroup::StaticType())) return;
-    const auto& o = static_cast<const HorizontalOrVerticalLayoutGroup&>(source);
-    spacing_ = o.spacing_;
-    childForceExpandWidth_ = o.childForceExpandWidth_;
-    childForceExpandHeight_ = o.childForceExpandHeight_;
-    childControlWidth_ = o.childControlWidth_;
-    childControlHeight_ = o.childControlHeight_;
-    childScaleWidth_ = o.childScaleWidth_;
-    childScaleHeight_ = o.childScaleHeight_;
-    reverseArrangement_ = o.reverseArrangement_;
-}
-
 void HorizontalLayoutGroup::CalculateLayoutInputHorizontal() {
     LayoutGroup::CalculateLayoutInputHorizontal();
     CalcAlongAxis(0, false);
@@ -157,19 +143,19 @@ void VerticalLayoutGroup::CalculateLayoutInputHorizontal() {
 
 // ---- reflection
 void HorizontalOrVerticalLayoutGroup::Reflect(ClassBuilder<HorizontalOrVerticalLayoutGroup>& c) {
-    using ui_detail::kSaved;
+    using ui_detail::kSetting;
     using G = HorizontalOrVerticalLayoutGroup;
     c.Doc("Children in a row or a column.");
-    c.Property("spacing", &G::spacing, &G::SetSpacing).Usage(kSaved);
+    c.Property("spacing", &G::spacing, &G::SetSpacing).Usage(kSetting);
     c.Property("childForceExpandWidth", &G::childForceExpandWidth, &G::SetChildForceExpandWidth)
-        .Usage(kSaved);
+        .Usage(kSetting);
     c.Property("childForceExpandHeight", &G::childForceExpandHeight, &G::SetChildForceExpandHeight)
-        .Usage(kSaved);
-    c.Property("childControlWidth", &G::childControlWidth, &G::SetChildControlWidth).Usage(kSaved);
-    c.Property("childControlHeight", &G::childControlHeight, &G::SetChildControlHeight).Usage(kSaved);
-    c.Property("childScaleWidth", &G::childScaleWidth, &G::SetChildScaleWidth).Usage(kSaved);
-    c.Property("childScaleHeight", &G::childScaleHeight, &G::SetChildScaleHeight).Usage(kSaved);
-    c.Property("reverseArrangement", &G::reverseArrangement, &G::SetReverseArrangement).Usage(kSaved);
+        .Usage(kSetting);
+    c.Property("childControlWidth", &G::childControlWidth, &G::SetChildControlWidth).Usage(kSetting);
+    c.Property("childControlHeight", &G::childControlHeight, &G::SetChildControlHeight).Usage(kSetting);
+    c.Property("childScaleWidth", &G::childScaleWidth, &G::SetChildScaleWidth).Usage(kSetting);
+    c.Property("childScaleHeight", &G::childScaleHeight, &G::SetChildScaleHeight).Usage(kSetting);
+    c.Property("reverseArrangement", &G::reverseArrangement, &G::SetReverseArrangement).Usage(kSetting);
 }
 
 }  // namespace tessary

@@ -47,8 +47,6 @@ public:
     bool reverseArrangement() const { return reverseArrangement_; }
     void SetReverseArrangement(bool value) { SetProperty(reverseArrangement_, value); }
 
-    void CopyFrom(const Component& source, const CloneMap& map) override;
-
 protected:
     HorizontalOrVerticalLayoutGroup() = default;
     void CalcAlongAxis(int axis, bool isVertical);

@@ -575,26 +575,9 @@ bool Image::IsRaycastLocationValid(const Vector2& screenPoint, const Camera* eve
     return static_cast<float>(texture->GetPixel32(px, py).a) / 255.0f >= alphaHitTestMinimumThreshold_;
 }
 
-void Image::CopyFrom(const Component& source, const CloneMap& map) {
-    MaskableGraphic::CopyFrom(source, map);
-    if (&source.Type() != &Type()) return;
-    const auto& o = static_cast<const Image&>(source);
-    sprite_ = o.sprite_;
-    overrideSprite_ = o.overrideSprite_;
-    type_ = o.type_;
-    preserveAspect_ = o.preserveAspect_;
-    fillCenter_ = o.fillCenter_;
-    fillMethod_ = o.fillMethod_;
-    fillAmount_ = o.fillAmount_;
-    fillClockwise_ = o.fillClockwise_;
-    fillOrigin_ = o.fillOrigin_;
-    pixelsPerUnitMultiplier_ = o.pixelsPerUnitMultiplier_;
-    alphaHitTestMinimumThreshold_ = o.alphaHitTestMinimumThreshold_;
-}
-
 // ---- reflection
 void Image::Reflect(ClassBuilder<Image>& c) {
-    using ui_detail::kSaved;
+    using ui_detail::kSetting;
     c.Doc("Draws a sprite: simple, sliced, tiled or filled.");
     c.Enum<ImageType>("Type")
         .Value("Simple", ImageType::Simple)
@@ -607,20 +590,22 @@ void Image::Reflect(ClassBuilder<Image>& c) {
         .Value("Radial90", FillMethod::Radial90)
         .Value("Radial180", FillMethod::Radial180)
         .Value("Radial360", FillMethod::Radial360);
-    c.Property("sprite", &Image::sprite, &Image::SetSprite).Usage(kSaved);
+    c.Property("sprite", &Image::sprite, &Image::SetSprite).Usage(kSetting);
+    // Reads the sprite while no override is set: copies take the stored override.
     c.Property("overrideSprite", &Image::overrideSprite, &Image::SetOverrideSprite);
-    c.Property("type", &Image::type, &Image::SetType).Usage(kSaved);
-    c.Property("preserveAspect", &Image::preserveAspect, &Image::SetPreserveAspect).Usage(kSaved);
-    c.Property("fillCenter", &Image::fillCenter, &Image::SetFillCenter).Usage(kSaved);
-    c.Property("fillMethod", &Image::fillMethod, &Image::SetFillMethod).Usage(kSaved);
-    c.Property("fillOrigin", &Image::fillOrigin, &Image::SetFillOrigin).Usage(kSaved);
-    c.Property("fillAmount", &Image::fillAmount, &Image::SetFillAmount).Usage(kSaved);
-    c.Property("fillClockwise", &Image::fillClockwise, &Image::SetFillClockwise).Usage(kSaved);
+    c.Field("overrideSprite_", &Image::overrideSprite_, kUsageClone);
+    c.Property("type", &Image::type, &Image::SetType).Usage(kSetting);
+    c.Property("preserveAspect", &Image::preserveAspect, &Image::SetPreserveAspect).Usage(kSetting);
+    c.Property("fillCenter", &Image::fillCenter, &Image::SetFillCenter).Usage(kSetting);
+    c.Property("fillMethod", &Image::fillMethod, &Image::SetFillMethod).Usage(kSetting);
+    c.Property("fillOrigin", &Image::fillOrigin, &Image::SetFillOrigin).Usage(kSetting);
+    c.Property("fillAmount", &Image::fillAmount, &Image::SetFillAmount).Usage(kSetting);
+    c.Property("fillClockwise", &Image::fillClockwise, &Image::SetFillClockwise).Usage(kSetting);
     c.Property("pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier, &Image::SetPixelsPerUnitMultiplier)
-        .Usage(kSaved);
+        .Usage(kSetting);
     c.Property("alphaHitTestMinimumThreshold", &Image::alphaHitTestMinimumThreshold,
                &Image::SetAlphaHitTestMinimumThreshold)
-        .Usage(kSaved);
+        .Usage(kSetting);
     c.Property("hasBorder", &Image::hasBorder);
     c.Property("pixelsPerUnit", &Image::pixelsPerUnit);
     c.Property("preferredWidth", &Image::preferredWidth);

@@ -103,8 +103,6 @@ public:
 
     bool IsRaycastLocationValid(const Vector2& screenPoint, const Camera* eventCamera) const override;
 
-    void CopyFrom(const Component& source, const CloneMap& map) override;
-
 protected:
     void OnPopulateMesh(VertexHelper& vh) override;
 

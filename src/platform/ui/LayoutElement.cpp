@@ -32,37 +32,23 @@ void LayoutElement::SetDirty() {
 // The parent group must give the space back, although the element no longer counts as active.
 void LayoutElement::OnDisable() { LayoutRebuilder::MarkLayoutForRebuild(rectTransform()); }
 
-void LayoutElement::CopyFrom(const Component& source, const CloneMap& map) {
-    UIBehaviour::CopyFrom(source, map);
-    if (&source.Type() != &Type()) return;
-    const auto& o = static_cast<const LayoutElement&>(source);
-    ignoreLayout_ = o.ignoreLayout_;
-    minWidth_ = o.minWidth_;
-    minHeight_ = o.minHeight_;
-    preferredWidth_ = o.preferredWidth_;
-    preferredHeight_ = o.preferredHeight_;
-    flexibleWidth_ = o.flexibleWidth_;
-    flexibleHeight_ = o.flexibleHeight_;
-    layoutPriority_ = o.layoutPriority_;
-}
-
 // ---- reflection
 void LayoutElement::Reflect(ClassBuilder<LayoutElement>& c) {
-    using ui_detail::kSaved;
+    using ui_detail::kSetting;
     c.Doc("Explicit layout sizes for its rectangle (-1: not set).");
-    c.Property("ignoreLayout", &LayoutElement::ignoreLayout, &LayoutElement::SetIgnoreLayout).Usage(kSaved);
-    c.Property("minWidth", &LayoutElement::minWidth, &LayoutElement::SetMinWidth).Usage(kSaved);
-    c.Property("minHeight", &LayoutElement::minHeight, &LayoutElement::SetMinHeight).Usage(kSaved);
+    c.Property("ignoreLayout", &LayoutElement::ignoreLayout, &LayoutElement::SetIgnoreLayout).Usage(kSetting);
+    c.Property("minWidth", &LayoutElement::minWidth, &LayoutElement::SetMinWidth).Usage(kSetting);
+    c.Property("minHeight", &LayoutElement::minHeight, &LayoutElement::SetMinHeight).Usage(kSetting);
     c.Property("preferredWidth", &LayoutElement::preferredWidth, &LayoutElement::SetPreferredWidth)
-        .Usage(kSaved);
+        .Usage(kSetting);
     c.Property("preferredHeight", &LayoutElement::preferredHeight, &LayoutElement::SetPreferredHeight)
-        .Usage(kSaved);
+        .Usage(kSetting);
     c.Property("flexibleWidth", &LayoutElement::flexibleWidth, &LayoutElement::SetFlexibleWidth)
-        .Usage(kSaved);
+        .Usage(kSetting);
     c.Property("flexibleHeight", &LayoutElement::flexibleHeight, &LayoutElement::SetFlexibleHeight)
-        .Usage(kSaved);
+        .Usage(kSetting);
     c.Property("layoutPriority", &LayoutElement::layoutPriority, &LayoutElement::SetLayoutPriority)
-        .Usage(kSaved);
+        .Usage(kSetting);
 }
 
 }  // namespace tessary

@@ -38,7 +38,6 @@ public:
     void SetFlexibleHeight(float value) { Set(flexibleHeight_, value); }
     void SetLayoutPriority(int value);
 
-    void CopyFrom(const Component& source, const CloneMap& map) override;
     void OnTransformParentChanged() override { SetDirty(); }
 
 protected:

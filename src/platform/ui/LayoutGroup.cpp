@@ -110,20 +110,13 @@ void LayoutGroup::SetDirty() {
     }
 }
 
-void LayoutGroup::CopyFrom(const Component& source, const CloneMap& map) {
-    UIBehaviour::CopyFrom(source, map);
-    if (!source.Type().IsA(LayoutGroup::StaticType())) return;
-    const auto& o = static_cast<const LayoutGroup&>(source);
-    padding_ = o.padding_;
-    childAlignment_ = o.childAlignment_;
-}
-
 // ---- reflection
 void LayoutGroup::Reflect(ClassBuilder<LayoutGroup>& c) {
-    using ui_detail::kSaved;
+    using ui_detail::kSetting;
     c.Doc("The base of the groups that place their children.");
-    c.Property("padding", &LayoutGroup::padding, &LayoutGroup::SetPadding).Usage(kSaved);
-    c.Property("childAlignment", &LayoutGroup::childAlignment, &LayoutGroup::SetChildAlignment).Usage(kSaved);
+    c.Property("padding", &LayoutGroup::padding, &LayoutGroup::SetPadding).Usage(kSetting);
+    c.Property("childAlignment", &LayoutGroup::childAlignment, &LayoutGroup::SetChildAlignment)
+        .Usage(kSetting);
     c.Property("minWidth", &LayoutGroup::minWidth);
     c.Property("preferredWidth", &LayoutGroup::preferredWidth);
     c.Property("flexibleWidth", &LayoutGroup::flexibleWidth);

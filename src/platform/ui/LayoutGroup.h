@@ -57,7 +57,6 @@ public:
 
     void OnRectTransformDimensionsChange() override;
     void OnTransformChildrenChanged() override { SetDirty(); }
-    void CopyFrom(const Component& source, const CloneMap& map) override;
 
 protected:
     LayoutGroup() = default;

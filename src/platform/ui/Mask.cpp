@@ -1,11 +1,11 @@
 #include "platform/ui/Mask.h"
 
 #include "platform/reflect/ClassBuilder.h"
+#include "platform/scene/CallbackGuard.h"
 #include "platform/ui/MaskableGraphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
 #include "platform/ui/ReflectionUsage.h"
-#include "platform/scene/CallbackGuard.h"
 
 namespace tessary {
 
@@ -33,17 +33,11 @@ void Mask::NotifyBelow() {
     }
 }
 
-void Mask::CopyFrom(const Component& source, const CloneMap& map) {
-    UIBehaviour::CopyFrom(source, map);
-    if (&source.Type() != &Type()) return;
-    showMaskGraphic_ = static_cast<const Mask&>(source).showMaskGraphic_;
-}
-
 // ---- reflection
 void Mask::Reflect(ClassBuilder<Mask>& c) {
-    using ui_detail::kSaved;
+    using ui_detail::kSetting;
     c.Doc("Clips the graphics below it to the shape of its graphic.");
-    c.Property("showMaskGraphic", &Mask::showMaskGraphic, &Mask::SetShowMaskGraphic).Usage(kSaved);
+    c.Property("showMaskGraphic", &Mask::showMaskGraphic, &Mask::SetShowMaskGraphic).Usage(kSetting);
     c.Property("graphic", &Mask::graphic);
     c.Method("MaskEnabled", &Mask::MaskEnabled);
 }

@@ -26,7 +26,6 @@ public:
     bool MaskEnabled() const;
 
     bool IsRaycastLocationValid(const Vector2& screenPoint, const Camera* eventCamera) const override;
-    void CopyFrom(const Component& source, const CloneMap& map) override;
 
 protected:
     void OnEnable() override { NotifyBelow(); }

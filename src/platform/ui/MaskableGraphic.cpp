@@ -121,17 +121,11 @@ void MaskableGraphic::SetClipRect(const Rect& clipRect, bool validRect) {
     clipRect_ = validRect ? clipRect : Rect{};
 }
 
-void MaskableGraphic::CopyFrom(const Component& source, const CloneMap& map) {
-    Graphic::CopyFrom(source, map);
-    if (!source.Type().IsA(MaskableGraphic::StaticType())) return;
-    maskable_ = static_cast<const MaskableGraphic&>(source).maskable_;
-}
-
 // ---- reflection
 void MaskableGraphic::Reflect(ClassBuilder<MaskableGraphic>& c) {
-    using ui_detail::kSaved;
+    using ui_detail::kSetting;
     c.Doc("A graphic that masks can clip.");
-    c.Property("maskable", &MaskableGraphic::maskable, &MaskableGraphic::SetMaskable).Usage(kSaved);
+    c.Property("maskable", &MaskableGraphic::maskable, &MaskableGraphic::SetMaskable).Usage(kSetting);
     c.Property("isMaskingGraphic", &MaskableGraphic::isMaskingGraphic);
     c.Method("RecalculateClipping", &MaskableGraphic::RecalculateClipping);
     c.Method("RecalculateMasking", &MaskableGraphic::RecalculateMasking);

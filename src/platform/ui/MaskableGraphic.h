@@ -49,7 +49,6 @@ public:
     void RecalculateClipping();
     void RecalculateMasking() { SetMaterialDirty(); }
 
-    void CopyFrom(const Component& source, const CloneMap& map) override;
     void OnTransformParentChanged() override;
     void OnCanvasHierarchyChanged() override;
 

@@ -52,20 +52,12 @@ void RawImage::SetNativeSize() {
     rt->SetSizeDelta({w, h});
 }
 
-void RawImage::CopyFrom(const Component& source, const CloneMap& map) {
-    MaskableGraphic::CopyFrom(source, map);
-    if (&source.Type() != &Type()) return;
-    const auto& o = static_cast<const RawImage&>(source);
-    texture_ = o.texture_;
-    uvRect_ = o.uvRect_;
-}
-
 // ---- reflection
 void RawImage::Reflect(ClassBuilder<RawImage>& c) {
-    using ui_detail::kSaved;
+    using ui_detail::kSetting;
     c.Doc("Draws a texture over its rect.");
-    c.Property("texture", &RawImage::texture, &RawImage::SetTexture).Usage(kSaved);
-    c.Property("uvRect", &RawImage::uvRect, &RawImage::SetUvRect).Usage(kSaved);
+    c.Property("texture", &RawImage::texture, &RawImage::SetTexture).Usage(kSetting);
+    c.Property("uvRect", &RawImage::uvRect, &RawImage::SetUvRect).Usage(kSetting);
 }
 
 }  // namespace tessary

@@ -28,8 +28,6 @@ public:
     // The rect becomes the texture's size times the uvRect size, rounded (anchorMax = anchorMin).
     void SetNativeSize() override;
 
-    void CopyFrom(const Component& source, const CloneMap& map) override;
-
 protected:
     void OnPopulateMesh(VertexHelper& vh) override;
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "platform/reflect/ClassBuilder.h"
+#include "platform/scene/CallbackGuard.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasUpdateRegistry.h"
 #include "platform/ui/MaskableGraphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
 #include "platform/ui/ReflectionUsage.h"
-#include "platform/scene/CallbackGuard.h"
 
 namespace tessary {
 namespace {
@@ -127,20 +127,12 @@ void RectMask2D::PerformClipping() {
     forceClip_ = false;
 }
 
-void RectMask2D::CopyFrom(const Component& source, const CloneMap& map) {
-    UIBehaviour::CopyFrom(source, map);
-    if (&source.Type() != &Type()) return;
-    const auto& o = static_cast<const RectMask2D&>(source);
-    padding_ = o.padding_;
-    softness_ = o.softness_;
-}
-
 // ---- reflection
 void RectMask2D::Reflect(ClassBuilder<RectMask2D>& c) {
-    using ui_detail::kSaved;
+    using ui_detail::kSetting;
     c.Doc("Clips the maskable graphics below it to its rectangle.");
-    c.Property("padding", &RectMask2D::padding, &RectMask2D::SetPadding).Usage(kSaved);
-    c.Property("softness", &RectMask2D::softness, &RectMask2D::SetSoftness).Usage(kSaved);
+    c.Property("padding", &RectMask2D::padding, &RectMask2D::SetPadding).Usage(kSetting);
+    c.Property("softness", &RectMask2D::softness, &RectMask2D::SetSoftness).Usage(kSetting);
     c.Property("canvasRect", &RectMask2D::canvasRect);
     c.Method("PerformClipping", &RectMask2D::PerformClipping);
 }

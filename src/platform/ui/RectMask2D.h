@@ -43,7 +43,6 @@ public:
     // Clips and culls the targets (the canvas update calls it).
     void PerformClipping();
 
-    void CopyFrom(const Component& source, const CloneMap& map) override;
     void OnTransformParentChanged() override { NotifyBelow(); }
     void OnCanvasHierarchyChanged() override { NotifyBelow(); }
 

@@ -1,9 +1,9 @@
 #include "platform/ui/RectTransform.h"
 
 #include "platform/reflect/ClassBuilder.h"
+#include "platform/scene/CallbackGuard.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/ReflectionUsage.h"
-#include "platform/scene/CallbackGuard.h"
 
 namespace tessary {
 namespace {
@@ -224,26 +224,7 @@ void RectTransform::ForceUpdateRectTransforms() {
     Refresh(true);
 }
 
-// ---- hierarchy and copies
-
-void RectTransform::CopyFrom(const Component& source, const CloneMap& map) {
-    Transform::CopyFrom(source, map);
-    const RectTransform* other = Of(static_cast<const Transform*>(&source));
-    if (!source.Type().IsTransform() || !other) return;
-    other->Settle();
-    anchorMin_ = other->anchorMin_;
-    anchorMax_ = other->anchorMax_;
-    pivot_ = other->pivot_;
-    sizeDelta_ = other->sizeDelta_;
-    anchoredPosition_ = other->anchoredPosition_;
-    reference_ = other->reference_;
-    rect_ = other->rect_;
-    writtenLocal_ = other->localPosition();
-    // Inside a copied tree the parent is already the copy of the original's parent, whose values are
-    // copies too; the copy's root gets its parent later, without being told.
-    syncedParent_ = IdOf(parent());
-    needsSync_ = parent() == nullptr;
-}
+// ---- hierarchy
 
 void RectTransform::OnBeforeTransformParentChanged() { Settle(); }
 
@@ -263,7 +244,7 @@ void RectTransform::OnTransformChildrenChanged() {
 
 // ---- reflection
 void RectTransform::Reflect(ClassBuilder<RectTransform>& c) {
-    using ui_detail::kSaved;
+    using ui_detail::kSetting;
     c.Doc("The layout rectangle of a UI object: anchors, pivot, anchored position and size delta.");
     c.Enum<Axis>("Axis").Value("Horizontal", Axis::Horizontal).Value("Vertical", Axis::Vertical);
     c.Enum<Edge>("Edge")
@@ -271,13 +252,13 @@ void RectTransform::Reflect(ClassBuilder<RectTransform>& c) {
         .Value("Right", Edge::Right)
         .Value("Top", Edge::Top)
         .Value("Bottom", Edge::Bottom);
-    c.Property("anchorMin", &RectTransform::anchorMin, &RectTransform::SetAnchorMin).Usage(kSaved);
-    c.Property("anchorMax", &RectTransform::anchorMax, &RectTransform::SetAnchorMax).Usage(kSaved);
-    c.Property("pivot", &RectTransform::pivot, &RectTransform::SetPivot).Usage(kSaved);
-    c.Property("sizeDelta", &RectTransform::sizeDelta, &RectTransform::SetSizeDelta).Usage(kSaved);
+    c.Property("anchorMin", &RectTransform::anchorMin, &RectTransform::SetAnchorMin).Usage(kSetting);
+    c.Property("anchorMax", &RectTransform::anchorMax, &RectTransform::SetAnchorMax).Usage(kSetting);
+    c.Property("pivot", &RectTransform::pivot, &RectTransform::SetPivot).Usage(kSetting);
+    c.Property("sizeDelta", &RectTransform::sizeDelta, &RectTransform::SetSizeDelta).Usage(kSetting);
     c.Property("anchoredPosition3D", &RectTransform::anchoredPosition3D,
                &RectTransform::SetAnchoredPosition3D)
-        .Usage(kSaved);
+        .Usage(kSetting);
     c.Property("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::SetAnchoredPosition);
     c.Property("offsetMin", &RectTransform::offsetMin, &RectTransform::SetOffsetMin);
     c.Property("offsetMax", &RectTransform::offsetMax, &RectTransform::SetOffsetMax);

@@ -78,7 +78,6 @@ public:
     // Recomputes everything from the parent now (normally automatic).
     void ForceUpdateRectTransforms();
 
-    void CopyFrom(const Component& source, const CloneMap& map) override;
     void OnBeforeTransformParentChanged() override;
     void OnTransformParentChanged() override;
     void OnTransformChildrenChanged() override;

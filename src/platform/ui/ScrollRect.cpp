@@ -534,30 +534,9 @@ void ScrollRect::UpdateScrollbarLayout() {
     }
 }
 
-void ScrollRect::CopyFrom(const Component& source, const CloneMap& map) {
-    UIBehaviour::CopyFrom(source, map);
-    if (!source.Type().IsA(ScrollRect::StaticType())) return;
-    const auto& o = static_cast<const ScrollRect&>(source);
-    content_ = map.Map(o.content_);
-    viewport_ = map.Map(o.viewport_);
-    horizontal_ = o.horizontal_;
-    vertical_ = o.vertical_;
-    movementType_ = o.movementType_;
-    elasticity_ = o.elasticity_;
-    inertia_ = o.inertia_;
-    decelerationRate_ = o.decelerationRate_;
-    scrollSensitivity_ = o.scrollSensitivity_;
-    horizontalScrollbar_ = map.Map(o.horizontalScrollbar_);
-    verticalScrollbar_ = map.Map(o.verticalScrollbar_);
-    horizontalVisibility_ = o.horizontalVisibility_;
-    verticalVisibility_ = o.verticalVisibility_;
-    horizontalSpacing_ = o.horizontalSpacing_;
-    verticalSpacing_ = o.verticalSpacing_;
-}
-
 // ---- reflection
 void ScrollRect::Reflect(ClassBuilder<ScrollRect>& c) {
-    using ui_detail::kSaved;
+    using ui_detail::kSetting;
     c.Doc("Moves a content rectangle inside a viewport with drags, the wheel, inertia and elastic edges.");
     c.Enum<MovementType>("MovementType")
         .Value("Unrestricted", MovementType::Unrestricted)
@@ -570,41 +549,41 @@ void ScrollRect::Reflect(ClassBuilder<ScrollRect>& c) {
     c.Property(
          "content", +[](const ScrollRect& s) { return Handle<RectTransform>(s.content()); },
          +[](ScrollRect& s, Handle<RectTransform> h) { s.SetContent(h.TryGet()); })
-        .Usage(kSaved);
+        .Usage(kSetting);
     c.Property(
          "viewport", +[](const ScrollRect& s) { return Handle<RectTransform>(s.viewport()); },
          +[](ScrollRect& s, Handle<RectTransform> h) { s.SetViewport(h.TryGet()); })
-        .Usage(kSaved);
-    c.Property("horizontal", &ScrollRect::horizontal, &ScrollRect::SetHorizontal).Usage(kSaved);
-    c.Property("vertical", &ScrollRect::vertical, &ScrollRect::SetVertical).Usage(kSaved);
-    c.Property("movementType", &ScrollRect::movementType, &ScrollRect::SetMovementType).Usage(kSaved);
-    c.Property("elasticity", &ScrollRect::elasticity, &ScrollRect::SetElasticity).Usage(kSaved);
-    c.Property("inertia", &ScrollRect::inertia, &ScrollRect::SetInertia).Usage(kSaved);
+        .Usage(kSetting);
+    c.Property("horizontal", &ScrollRect::horizontal, &ScrollRect::SetHorizontal).Usage(kSetting);
+    c.Property("vertical", &ScrollRect::vertical, &ScrollRect::SetVertical).Usage(kSetting);
+    c.Property("movementType", &ScrollRect::movementType, &ScrollRect::SetMovementType).Usage(kSetting);
+    c.Property("elasticity", &ScrollRect::elasticity, &ScrollRect::SetElasticity).Usage(kSetting);
+    c.Property("inertia", &ScrollRect::inertia, &ScrollRect::SetInertia).Usage(kSetting);
     c.Property("decelerationRate", &ScrollRect::decelerationRate, &ScrollRect::SetDecelerationRate)
-        .Usage(kSaved);
+        .Usage(kSetting);
     c.Property("scrollSensitivity", &ScrollRect::scrollSensitivity, &ScrollRect::SetScrollSensitivity)
-        .Usage(kSaved);
+        .Usage(kSetting);
     c.Property(
          "horizontalScrollbar",
          +[](const ScrollRect& s) { return Handle<Scrollbar>(s.horizontalScrollbar()); },
          +[](ScrollRect& s, Handle<Scrollbar> h) { s.SetHorizontalScrollbar(h.TryGet()); })
-        .Usage(kSaved);
+        .Usage(kSetting);
     c.Property(
          "verticalScrollbar", +[](const ScrollRect& s) { return Handle<Scrollbar>(s.verticalScrollbar()); },
          +[](ScrollRect& s, Handle<Scrollbar> h) { s.SetVerticalScrollbar(h.TryGet()); })
-        .Usage(kSaved);
+        .Usage(kSetting);
     c.Property("horizontalScrollbarVisibility", &ScrollRect::horizontalScrollbarVisibility,
                &ScrollRect::SetHorizontalScrollbarVisibility)
-        .Usage(kSaved);
+        .Usage(kSetting);
     c.Property("verticalScrollbarVisibility", &ScrollRect::verticalScrollbarVisibility,
                &ScrollRect::SetVerticalScrollbarVisibility)
-        .Usage(kSaved);
+        .Usage(kSetting);
     c.Property("horizontalScrollbarSpacing", &ScrollRect::horizontalScrollbarSpacing,
                &ScrollRect::SetHorizontalScrollbarSpacing)
-        .Usage(kSaved);
+        .Usage(kSetting);
     c.Property("verticalScrollbarSpacing", &ScrollRect::verticalScrollbarSpacing,
                &ScrollRect::SetVerticalScrollbarSpacing)
-        .Usage(kSaved);
+        .Usage(kSetting);
     c.Property("velocity", &ScrollRect::velocity, &ScrollRect::SetVelocity);
     c.Property("normalizedPosition", &ScrollRect::normalizedPosition,
                static_cast<void (ScrollRect::*)(const Vector2&)>(&ScrollRect::SetNormalizedPosition));

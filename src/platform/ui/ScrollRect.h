@@ -162,7 +162,6 @@ public:
     void UpdateBounds();
 
     void OnRectTransformDimensionsChange() override { SetDirty(); }
-    void CopyFrom(const Component& source, const CloneMap& map) override;
 
 protected:
     void OnEnable() override;

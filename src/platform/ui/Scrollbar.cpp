@@ -182,20 +182,10 @@ Task Scrollbar::ClickRepeat(Vector2 screenPosition, Handle<Camera> camera) {
     }
 }
 
-void Scrollbar::CopyFrom(const Component& source, const CloneMap& map) {
-    Selectable::CopyFrom(source, map);
-    if (&source.Type() != &Type()) return;
-    const auto& o = static_cast<const Scrollbar&>(source);
-    handleRect_ = map.Map(o.handleRect_);
-    direction_ = o.direction_;
-    value_ = o.value_;
-    size_ = o.size_;
-    numberOfSteps_ = o.numberOfSteps_;
-}
-
 // ---- reflection
 void Scrollbar::Reflect(ClassBuilder<Scrollbar>& c) {
-    using ui_detail::kSaved;
+    using ui_detail::kSavedOnly;
+    using ui_detail::kSetting;
     c.Doc("A handle moving in its track: value is where, size how much of the track it covers.");
     c.Enum<Direction>("Direction")
         .Value("LeftToRight", Direction::LeftToRight)
@@ -205,11 +195,13 @@ void Scrollbar::Reflect(ClassBuilder<Scrollbar>& c) {
     c.Property(
          "handleRect", +[](const Scrollbar& s) { return Handle<RectTransform>(s.handleRect()); },
          +[](Scrollbar& s, Handle<RectTransform> h) { s.SetHandleRect(h.TryGet()); })
-        .Usage(kSaved);
-    c.Property("direction", &Scrollbar::direction, &Scrollbar::SetDirection).Usage(kSaved);
-    c.Property("size", &Scrollbar::size, &Scrollbar::SetSize).Usage(kSaved);
-    c.Property("numberOfSteps", &Scrollbar::numberOfSteps, &Scrollbar::SetNumberOfSteps).Usage(kSaved);
-    c.Property("value", &Scrollbar::value, &Scrollbar::SetValue).Usage(kSaved);
+        .Usage(kSetting);
+    c.Property("direction", &Scrollbar::direction, &Scrollbar::SetDirection).Usage(kSetting);
+    c.Property("size", &Scrollbar::size, &Scrollbar::SetSize).Usage(kSetting);
+    c.Property("numberOfSteps", &Scrollbar::numberOfSteps, &Scrollbar::SetNumberOfSteps).Usage(kSetting);
+    // Reads the value rounded to the steps: copies take the stored one.
+    c.Property("value", &Scrollbar::value, &Scrollbar::SetValue).Usage(kSavedOnly);
+    c.Field("value_", &Scrollbar::value_, kUsageClone);
     c.Property(
         "onValueChanged", +[](Scrollbar& s) { return &s.onValueChanged; });
     c.Method("SetValueWithoutNotify", &Scrollbar::SetValueWithoutNotify).Args({"value"});

@@ -64,8 +64,6 @@ public:
     void OnPointerUp(PointerEventData& eventData) override;
     void OnRectTransformDimensionsChange() override;
 
-    void CopyFrom(const Component& source, const CloneMap& map) override;
-
 protected:
     void OnEnable() override;
     void OnDisable() override;

@@ -205,22 +205,9 @@ void Selectable::OnDeselect(BaseEventData&) {
     EvaluateAndTransitionToSelectionState();
 }
 
-void Selectable::CopyFrom(const Component& source, const CloneMap& map) {
-    UIBehaviour::CopyFrom(source, map);
-    if (!source.Type().IsA(Selectable::StaticType())) return;
-    const auto& o = static_cast<const Selectable&>(source);
-    interactable_ = o.interactable_;
-    transition_ = o.transition_;
-    colors_ = o.colors_;
-    spriteState_ = o.spriteState_;
-    animationTriggers_ = o.animationTriggers_;
-    navigation_ = o.navigation_;
-    targetGraphic_ = map.Map(o.targetGraphic_);
-}
-
 // ---- reflection
 void Selectable::Reflect(ClassBuilder<Selectable>& c) {
-    using ui_detail::kSaved;
+    using ui_detail::kSetting;
     c.Doc("The base of the interactive widgets.");
     c.Enum<Transition>("Transition")
         .Value("None", Transition::None)
@@ -233,13 +220,18 @@ void Selectable::Reflect(ClassBuilder<Selectable>& c) {
         .Value("Pressed", SelectionState::Pressed)
         .Value("Selected", SelectionState::Selected)
         .Value("Disabled", SelectionState::Disabled);
-    c.Property("interactable", &Selectable::interactable, &Selectable::SetInteractable).Usage(kSaved);
-    c.Property("transition", &Selectable::transition, &Selectable::SetTransition).Usage(kSaved);
-    c.Property("colors", &Selectable::colors, &Selectable::SetColors).Usage(kSaved);
+    c.Property("interactable", &Selectable::interactable, &Selectable::SetInteractable).Usage(kSetting);
+    c.Property("transition", &Selectable::transition, &Selectable::SetTransition).Usage(kSetting);
+    c.Property("colors", &Selectable::colors, &Selectable::SetColors).Usage(kSetting);
     c.Property(
          "targetGraphic", +[](const Selectable& s) { return Handle<Graphic>(s.targetGraphic()); },
          +[](Selectable& s, Handle<Graphic> h) { s.SetTargetGraphic(h.TryGet()); })
-        .Usage(kSaved);
+        .Usage(kSetting);
+    // Settings of the C++ interface only: copied by Instantiate, not shown to scripts or files.
+    c.Property("spriteState", &Selectable::spriteState, &Selectable::SetSpriteState).Usage(kUsageClone);
+    c.Property("animationTriggers", &Selectable::animationTriggers, &Selectable::SetAnimationTriggers)
+        .Usage(kUsageClone);
+    c.Property("navigation", &Selectable::navigation, &Selectable::SetNavigation).Usage(kUsageClone);
     c.Property("image", &Selectable::image);
     c.Property("currentSelectionState", &Selectable::currentSelectionState);
     c.Method("IsInteractable", &Selectable::IsInteractable);

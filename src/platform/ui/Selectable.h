@@ -120,8 +120,6 @@ public:
     void OnDeselect(BaseEventData& eventData) override;
     void OnCanvasGroupChanged() override;
 
-    void CopyFrom(const Component& source, const CloneMap& map) override;
-
 protected:
     void Awake() override;
     void OnEnable() override;

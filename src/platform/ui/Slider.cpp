@@ -175,22 +175,9 @@ void Slider::OnDrag(PointerEventData& eventData) {
     if (MayDrag(eventData)) UpdateDrag(eventData, eventData.pressEventCamera());
 }
 
-void Slider::CopyFrom(const Component& source, const CloneMap& map) {
-    Selectable::CopyFrom(source, map);
-    if (&source.Type() != &Type()) return;
-    const auto& o = static_cast<const Slider&>(source);
-    fillRect_ = map.Map(o.fillRect_);
-    handleRect_ = map.Map(o.handleRect_);
-    direction_ = o.direction_;
-    minValue_ = o.minValue_;
-    maxValue_ = o.maxValue_;
-    wholeNumbers_ = o.wholeNumbers_;
-    value_ = o.value_;
-}
-
 // ---- reflection
 void Slider::Reflect(ClassBuilder<Slider>& c) {
-    using ui_detail::kSaved;
+    using ui_detail::kSetting;
     c.Doc("A value between minValue and maxValue shown by a fill and a handle.");
     c.Enum<Direction>("Direction")
         .Value("LeftToRight", Direction::LeftToRight)
@@ -200,16 +187,16 @@ void Slider::Reflect(ClassBuilder<Slider>& c) {
     c.Property(
          "fillRect", +[](const Slider& s) { return Handle<RectTransform>(s.fillRect()); },
          +[](Slider& s, Handle<RectTransform> h) { s.SetFillRect(h.TryGet()); })
-        .Usage(kSaved);
+        .Usage(kSetting);
     c.Property(
          "handleRect", +[](const Slider& s) { return Handle<RectTransform>(s.handleRect()); },
          +[](Slider& s, Handle<RectTransform> h) { s.SetHandleRect(h.TryGet()); })
-        .Usage(kSaved);
-    c.Property("direction", &Slider::direction, &Slider::SetDirection).Usage(kSaved);
-    c.Property("minValue", &Slider::minValue, &Slider::SetMinValue).Usage(kSaved);
-    c.Property("maxValue", &Slider::maxValue, &Slider::SetMaxValue).Usage(kSaved);
-    c.Property("wholeNumbers", &Slider::wholeNumbers, &Slider::SetWholeNumbers).Usage(kSaved);
-    c.Property("value", &Slider::value, &Slider::SetValue).Usage(kSaved);
+        .Usage(kSetting);
+    c.Property("direction", &Slider::direction, &Slider::SetDirection).Usage(kSetting);
+    c.Property("minValue", &Slider::minValue, &Slider::SetMinValue).Usage(kSetting);
+    c.Property("maxValue", &Slider::maxValue, &Slider::SetMaxValue).Usage(kSetting);
+    c.Property("wholeNumbers", &Slider::wholeNumbers, &Slider::SetWholeNumbers).Usage(kSetting);
+    c.Property("value", &Slider::value, &Slider::SetValue).Usage(kSetting);
     c.Property("normalizedValue", &Slider::normalizedValue, &Slider::SetNormalizedValue);
     c.Property(
         "onValueChanged", +[](Slider& s) { return &s.onValueChanged; });

@@ -65,8 +65,6 @@ public:
     void OnInitializePotentialDrag(PointerEventData& eventData) override;
     void OnRectTransformDimensionsChange() override;
 
-    void CopyFrom(const Component& source, const CloneMap& map) override;
-
 protected:
     void OnEnable() override;
 

@@ -191,46 +191,27 @@ void Text::PopulateFromGenerator(std::string_view value, VertexHelper& vh) {
     }
 }
 
-void Text::CopyFrom(const Component& source, const CloneMap& map) {
-    MaskableGraphic::CopyFrom(source, map);
-    if (!source.Type().IsA(Text::StaticType())) return;
-    const auto& o = static_cast<const Text&>(source);
-    text_ = o.text_;
-    font_ = o.font_;
-    fontSize_ = o.fontSize_;
-    fontStyle_ = o.fontStyle_;
-    alignment_ = o.alignment_;
-    alignByGeometry_ = o.alignByGeometry_;
-    supportRichText_ = o.supportRichText_;
-    resizeTextForBestFit_ = o.resizeTextForBestFit_;
-    resizeTextMinSize_ = o.resizeTextMinSize_;
-    resizeTextMaxSize_ = o.resizeTextMaxSize_;
-    horizontalOverflow_ = o.horizontalOverflow_;
-    verticalOverflow_ = o.verticalOverflow_;
-    lineSpacing_ = o.lineSpacing_;
-}
-
 // ---- reflection
 void Text::Reflect(ClassBuilder<Text>& c) {
-    using ui_detail::kSaved;
+    using ui_detail::kSetting;
     c.Doc("Text laid out by the text generator in its rectangle.");
-    c.Property("font", &Text::font, &Text::SetFont).Usage(kSaved);
-    c.Property("fontSize", &Text::fontSize, &Text::SetFontSize).Usage(kSaved);
-    c.Property("fontStyle", &Text::fontStyle, &Text::SetFontStyle).Usage(kSaved);
-    c.Property("alignment", &Text::alignment, &Text::SetAlignment).Usage(kSaved);
-    c.Property("alignByGeometry", &Text::alignByGeometry, &Text::SetAlignByGeometry).Usage(kSaved);
-    c.Property("supportRichText", &Text::supportRichText, &Text::SetSupportRichText).Usage(kSaved);
+    c.Property("font", &Text::font, &Text::SetFont).Usage(kSetting);
+    c.Property("fontSize", &Text::fontSize, &Text::SetFontSize).Usage(kSetting);
+    c.Property("fontStyle", &Text::fontStyle, &Text::SetFontStyle).Usage(kSetting);
+    c.Property("alignment", &Text::alignment, &Text::SetAlignment).Usage(kSetting);
+    c.Property("alignByGeometry", &Text::alignByGeometry, &Text::SetAlignByGeometry).Usage(kSetting);
+    c.Property("supportRichText", &Text::supportRichText, &Text::SetSupportRichText).Usage(kSetting);
     c.Property("resizeTextForBestFit", &Text::resizeTextForBestFit, &Text::SetResizeTextForBestFit)
-        .Usage(kSaved);
-    c.Property("resizeTextMinSize", &Text::resizeTextMinSize, &Text::SetResizeTextMinSize).Usage(kSaved);
-    c.Property("resizeTextMaxSize", &Text::resizeTextMaxSize, &Text::SetResizeTextMaxSize).Usage(kSaved);
-    c.Property("horizontalOverflow", &Text::horizontalOverflow, &Text::SetHorizontalOverflow).Usage(kSaved);
-    c.Property("verticalOverflow", &Text::verticalOverflow, &Text::SetVerticalOverflow).Usage(kSaved);
-    c.Property("lineSpacing", &Text::lineSpacing, &Text::SetLineSpacing).Usage(kSaved);
+        .Usage(kSetting);
+    c.Property("resizeTextMinSize", &Text::resizeTextMinSize, &Text::SetResizeTextMinSize).Usage(kSetting);
+    c.Property("resizeTextMaxSize", &Text::resizeTextMaxSize, &Text::SetResizeTextMaxSize).Usage(kSetting);
+    c.Property("horizontalOverflow", &Text::horizontalOverflow, &Text::SetHorizontalOverflow).Usage(kSetting);
+    c.Property("verticalOverflow", &Text::verticalOverflow, &Text::SetVerticalOverflow).Usage(kSetting);
+    c.Property("lineSpacing", &Text::lineSpacing, &Text::SetLineSpacing).Usage(kSetting);
     c.Property(
          "text", +[](const Text& t) { return t.text(); },
          +[](Text& t, const std::string& v) { t.SetText(v); })
-        .Usage(kSaved);
+        .Usage(kSetting);
     c.Property("pixelsPerUnit", &Text::pixelsPerUnit);
     c.Property("preferredWidth", &Text::preferredWidth);
     c.Property("preferredHeight", &Text::preferredHeight);

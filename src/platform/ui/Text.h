@@ -93,8 +93,6 @@ public:
     float flexibleHeight() const override { return -1.0f; }
     int layoutPriority() const override { return 0; }
 
-    void CopyFrom(const Component& source, const CloneMap& map) override;
-
 protected:
     void OnEnable() override;
     void OnDisable() override;

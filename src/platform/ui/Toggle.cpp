@@ -66,33 +66,23 @@ void Toggle::OnPointerClick(PointerEventData& eventData) {
 
 void Toggle::OnSubmit(BaseEventData&) { InternalToggle(); }
 
-void Toggle::CopyFrom(const Component& source, const CloneMap& map) {
-    Selectable::CopyFrom(source, map);
-    if (&source.Type() != &Type()) return;
-    const auto& o = static_cast<const Toggle&>(source);
-    isOn_ = o.isOn_;
-    toggleTransition_ = o.toggleTransition_;
-    graphic_ = map.Map(o.graphic_);
-    group_ = map.Map(o.group_);
-}
-
 // ---- reflection
 void Toggle::Reflect(ClassBuilder<Toggle>& c) {
-    using ui_detail::kSaved;
+    using ui_detail::kSetting;
     c.Doc("An on/off switch, optionally one of a ToggleGroup.");
     c.Enum<ToggleTransition>("ToggleTransition")
         .Value("None", ToggleTransition::None)
         .Value("Fade", ToggleTransition::Fade);
-    c.Property("toggleTransition", &Toggle::toggleTransition, &Toggle::SetToggleTransition).Usage(kSaved);
+    c.Property("toggleTransition", &Toggle::toggleTransition, &Toggle::SetToggleTransition).Usage(kSetting);
     c.Property(
          "graphic", +[](const Toggle& t) { return Handle<Graphic>(t.graphic()); },
          +[](Toggle& t, Handle<Graphic> h) { t.SetGraphic(h.TryGet()); })
-        .Usage(kSaved);
+        .Usage(kSetting);
     c.Property(
          "group", +[](const Toggle& t) { return Handle<ToggleGroup>(t.group()); },
          +[](Toggle& t, Handle<ToggleGroup> h) { t.SetGroup(h.TryGet()); })
-        .Usage(kSaved);
-    c.Property("isOn", &Toggle::isOn, &Toggle::SetIsOn).Usage(kSaved);
+        .Usage(kSetting);
+    c.Property("isOn", &Toggle::isOn, &Toggle::SetIsOn).Usage(kSetting);
     c.Property(
         "onValueChanged", +[](Toggle& t) { return &t.onValueChanged; });
     c.Method("SetIsOnWithoutNotify", &Toggle::SetIsOnWithoutNotify).Args({"value"});

@@ -90,17 +90,12 @@ void ToggleGroup::EnsureValidState() {
     }
 }
 
-void ToggleGroup::CopyFrom(const Component& source, const CloneMap& map) {
-    UIBehaviour::CopyFrom(source, map);
-    if (&source.Type() != &Type()) return;
-    allowSwitchOff_ = static_cast<const ToggleGroup&>(source).allowSwitchOff_;
-}
-
 // ---- reflection
 void ToggleGroup::Reflect(ClassBuilder<ToggleGroup>& c) {
-    using ui_detail::kSaved;
+    using ui_detail::kSetting;
     c.Doc("At most one of its toggles is on.");
-    c.Property("allowSwitchOff", &ToggleGroup::allowSwitchOff, &ToggleGroup::SetAllowSwitchOff).Usage(kSaved);
+    c.Property("allowSwitchOff", &ToggleGroup::allowSwitchOff, &ToggleGroup::SetAllowSwitchOff)
+        .Usage(kSetting);
     c.Method(
          "NotifyToggleOn",
          +[](ToggleGroup& g, Toggle* t) {

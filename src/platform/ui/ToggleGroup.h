@@ -41,8 +41,6 @@ public:
     void EnsureValidState();
     std::vector<Toggle*> toggles() const;
 
-    void CopyFrom(const Component& source, const CloneMap& map) override;
-
 protected:
     void Start() override { EnsureValidState(); }
     void OnEnable() override { EnsureValidState(); }

@@ -97,6 +97,32 @@ void RegisterValuesAndEnums() {
         c.Field("fadeDuration", &ColorBlock::fadeDuration);
         c.StaticProperty("defaultColorBlock", &ColorBlock::defaultColorBlock);
     });
+    // A selectable's other state settings: described for cloning, not shown to scripts or files.
+    r.Register<SpriteState>("SpriteState", [](ClassBuilder<SpriteState>& c) {
+        c.ValueType().Doc("The sprites of a selectable's states (SpriteSwap).");
+        c.Field("highlightedSprite", &SpriteState::highlightedSprite);
+        c.Field("pressedSprite", &SpriteState::pressedSprite);
+        c.Field("selectedSprite", &SpriteState::selectedSprite);
+        c.Field("disabledSprite", &SpriteState::disabledSprite);
+    });
+    r.Register<AnimationTriggers>("AnimationTriggers", [](ClassBuilder<AnimationTriggers>& c) {
+        c.ValueType().Doc("The trigger names of a selectable's states (Animation).");
+        c.Field("normalTrigger", &AnimationTriggers::normalTrigger);
+        c.Field("highlightedTrigger", &AnimationTriggers::highlightedTrigger);
+        c.Field("pressedTrigger", &AnimationTriggers::pressedTrigger);
+        c.Field("selectedTrigger", &AnimationTriggers::selectedTrigger);
+        c.Field("disabledTrigger", &AnimationTriggers::disabledTrigger);
+    });
+    r.Register<Navigation>("Navigation", [](ClassBuilder<Navigation>& c) {
+        c.ValueType().Doc("How a selectable takes part in selection.");
+        c.Enum<Navigation::Mode>("Mode")
+            .Value("None", Navigation::Mode::None)
+            .Value("Horizontal", Navigation::Mode::Horizontal)
+            .Value("Vertical", Navigation::Mode::Vertical)
+            .Value("Automatic", Navigation::Mode::Automatic)
+            .Value("Explicit", Navigation::Mode::Explicit);
+        c.Field("mode", &Navigation::mode);
+    });
     r.Register<Dropdown::OptionData>("OptionData", [](ClassBuilder<Dropdown::OptionData>& c) {
         c.ValueType().Doc("One option of a dropdown: a text and a sprite.");
         c.Constructor<>();

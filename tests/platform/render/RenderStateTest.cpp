@@ -5,11 +5,13 @@
 
 #include "platform/app/Application.h"
 #include "platform/log/LogSinks.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MaterialPropertyBlock.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderRegistration.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Shader.h"
@@ -285,6 +287,58 @@ TEST_F(RendererFixture, SpriteRendererSizeAndBoundsFollowTheSprite) {
     r->SetDrawMode(SpriteDrawMode::Sliced);
     r->SetSize({4, 3});
     EXPECT_TRUE(r->size() == Vector2(4, 3));
+}
+
+// Instantiate copies the settings the registration marks for cloning; the rest is what the classes
+// copy themselves: an explicit aspect and projection, property blocks, a sprite renderer's stored size.
+TEST_F(RendererFixture, CopiesKeepWhatReflectionDoesNotDescribe) {
+    RegisterRenderClasses();
+    SceneObject* root = world_.CreateObject("Root");
+    auto* camera = root->AddComponent<Camera>();
+    camera->SetAspect(2.0f);
+    const Matrix4x4 projection = Matrix4x4::Ortho(-1, 1, -2, 2, 0.5f, 10);
+    camera->SetProjectionMatrix(projection);
+    camera->SetDepth(3);
+
+    auto material = std::make_shared<Material>("Standard");
+    auto* renderer = root->AddComponent<MeshRenderer>();
+    renderer->SetSharedMaterial(material);
+    Material* own = renderer->material();
+    MaterialPropertyBlock block;
+    block.SetColor("_Color", Color::blue());
+    renderer->SetPropertyBlock(block);
+    auto* filter = root->AddComponent<MeshFilter>();
+    Mesh* ownMesh = filter->mesh();
+
+    auto sprite = Sprite::Create(std::make_shared<Texture2D>(256, 128), {0, 0, 200, 100}, {0, 0}, 100);
+    auto* sprites = world_.CreateObject("Sprite", root->transform())->AddComponent<SpriteRenderer>();
+    sprites->SetSprite(sprite);
+    sprites->SetSize({4, 3});  // kept for the other modes while Simple follows the sprite
+
+    SceneObject* copy = world_.Instantiate(*root);
+    auto* copiedCamera = copy->GetComponent<Camera>();
+    ASSERT_NE(copiedCamera, nullptr);
+    EXPECT_FLOAT_EQ(copiedCamera->aspect(), 2.0f);
+    EXPECT_TRUE(copiedCamera->hasCustomProjection());
+    EXPECT_TRUE(copiedCamera->projectionMatrix() == projection);
+    EXPECT_FLOAT_EQ(copiedCamera->depth(), 3.0f);
+
+    // The copy shares the original's own material and mesh until it asks for its own.
+    auto* copiedRenderer = copy->GetComponent<MeshRenderer>();
+    EXPECT_EQ(copiedRenderer->sharedMaterial(), own);
+    EXPECT_NE(copiedRenderer->material(), own);
+    MaterialPropertyBlock read;
+    copiedRenderer->GetPropertyBlock(read);
+    EXPECT_TRUE(read.GetColor("_Color") == Color::blue());
+    auto* copiedFilter = copy->GetComponent<MeshFilter>();
+    EXPECT_EQ(copiedFilter->sharedMesh(), ownMesh);
+    EXPECT_NE(copiedFilter->mesh(), ownMesh);
+
+    auto* copiedSprites = copy->transform()->GetChild(0)->sceneObject()->GetComponent<SpriteRenderer>();
+    EXPECT_EQ(copiedSprites->sprite(), sprite.get());
+    EXPECT_TRUE(copiedSprites->size() == Vector2(2, 1));
+    copiedSprites->SetDrawMode(SpriteDrawMode::Sliced);
+    EXPECT_TRUE(copiedSprites->size() == Vector2(4, 3));
 }
 
 TEST(RenderSettingsState, DefaultsAndReset) {

@@ -1,5 +1,6 @@
 #pragma once
-// A world with a manual clock, its own application (screen size) and helpers to build UI trees.
+// A world with a manual clock, its own application (screen size) and helpers to build UI trees. The
+// UI classes are registered: Instantiate copies through their reflection.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasUpdateRegistry.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UIRegistration.h"
 
 namespace tessary::testing {
 
@@ -21,7 +23,10 @@ struct UiFixture {
     World world{clock};
     World::Scope scope{world};
 
-    UiFixture() { app.screen().SetSize(800, 600); }
+    UiFixture() {
+        RegisterUIClasses();
+        app.screen().SetSize(800, 600);
+    }
 
     void Frame(double dt = 0.1, int count = 1) {
         for (int i = 0; i < count; ++i) {

@@ -1,6 +1,7 @@
 #include "platform/assetpkg/PackageCore.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/assetpkg/AssetHandle.h"
 #include "platform/assetpkg/AssetLogger.h"
@@ -176,9 +177,10 @@ std::shared_ptr<BundleLoader> PackageCore::OpenBundle(const PackageManifest& sou
         loader->Complete(Decryption().LoadAssetBundle(info));
         if (loader->GetState() == BundleLoader::State::Failed) {
             error = loader->Error();
+            DiscardIfCached(*loader);
             return nullptr;
         }
-        if (info.CheckCRC) verifiedBuiltin.insert(info.FileLoadPath);
+        if (info.CheckCRC) verifiedThisRun.insert(info.FileLoadPath);
     }
     bundleLoaders[bundle.fileName] = loader;
     return loader;
@@ -189,17 +191,28 @@ bool PackageCore::LocateBundle(const PackageBundle& bundle, DecryptFileInfo& inf
     info.FileLoadCRC = bundle.fileCRC;
     if (IsBundleCached(bundle)) {
         info.FileLoadPath = cache->BundlePath(bundle.fileName);
-        info.CheckCRC = false;  // verified when it entered the cache; the index tracks changes
+        // The index tracks size and time only: the bytes are checked once per run when first opened.
+        info.CheckCRC = verifiedThisRun.count(info.FileLoadPath) == 0;
         return true;
     }
     if (IsBundleBuiltin(bundle)) {
         info.FileLoadPath = BuiltinPath(bundle.fileName);
-        info.CheckCRC = verifiedBuiltin.count(info.FileLoadPath) == 0;
+        info.CheckCRC = verifiedThisRun.count(info.FileLoadPath) == 0;
         return true;
     }
     error = "bundle " + bundle.name + " (" + bundle.fileName + ") is neither downloaded nor built in";
     if (IsOnline()) error += "; download its tags first (" + JoinTags(bundle.tags) + ")";
     return false;
+}
+
+void PackageCore::DiscardIfCached(const BundleLoader& loader) {
+    if (!cache || loader.info.FileLoadPath != cache->BundlePath(loader.FileName())) return;
+    std::error_code ec;
+    std::filesystem::remove_all(loader.info.FileLoadPath, ec);
+    cache->Forget(loader.FileName());
+    SaveCacheIndex();
+    assetlog::Warning("cached bundle " + loader.FileName() + " is damaged (" + loader.Error() +
+                      "); it was removed and the next update downloads it again");
 }
 
 bool PackageCore::IsBundleCached(const PackageBundle& bundle) {
@@ -242,11 +255,12 @@ bool PackageCore::Step(AssetProvider& provider, uint64_t budget) {
                 loader->Poll();
             }
             if (loader->GetState() == BundleLoader::State::Open && loader->info.CheckCRC) {
-                verifiedBuiltin.insert(loader->info.FileLoadPath);
+                verifiedThisRun.insert(loader->info.FileLoadPath);
             }
         }
         if (loader->GetState() == BundleLoader::State::Failed) {
             provider.Fail(loader->Error());
+            DiscardIfCached(*loader);
             return true;
         }
         opening = opening || loader->GetState() == BundleLoader::State::Opening;

@@ -48,7 +48,8 @@ struct PackageCore : std::enable_shared_from_this<PackageCore> {
     std::unordered_map<std::string, std::shared_ptr<BundleLoader>> bundleLoaders;  // by file name
     std::unordered_map<std::string, std::shared_ptr<AssetProvider>> providers;     // by address + type
     std::vector<std::shared_ptr<AssetProvider>> loading;                           // asynchronous loads
-    std::set<std::string> verifiedBuiltin;  // built-in files checked against their CRC this run
+    std::set<std::string>
+        verifiedThisRun;  // bundle files (built in or cached) checked against their CRC this run
 
     bool IsInitialized() const { return initStatus == EOperationStatus::Succeed; }
     bool IsSimulation() const { return params.playMode == EPlayMode::EditorSimulateMode; }
@@ -75,6 +76,9 @@ struct PackageCore : std::enable_shared_from_this<PackageCore> {
         return !IsBundleCached(bundle) && !IsBundleBuiltin(bundle);
     }
     void SaveCacheIndex();
+    // A cached bundle that failed to open (checksum, format, not a file) is removed from the cache, so
+    // the next update fetches it again instead of trusting it for ever.
+    void DiscardIfCached(const BundleLoader& loader);
     // Makes the active manifest version the one the next start uses.
     bool SavePackageVersion(std::string& error);
 

@@ -112,7 +112,7 @@ bool InitializationOperation::Run(std::string& error) {
     core.remoteVersionFile.reset();
     core.activeManifestPath.clear();
     core.cache.reset();
-    core.verifiedBuiltin.clear();
+    core.verifiedThisRun.clear();
 
     const int mode = static_cast<int>(parameters_.playMode);
     if (mode < 0 || mode > 3) {

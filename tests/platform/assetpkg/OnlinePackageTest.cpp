@@ -1,8 +1,11 @@
 // [assetpkg] online play mode against a loopback repository: version, manifest,
 // downloads by tag, version updates, and what an interruption leaves behind.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "PackFixture.h"
 #include "platform/assetpkg/AssetObject.h"
@@ -166,6 +169,61 @@ TEST_F(OnlinePackageTest, VersionManifestDownloadByTagThenLoad) {
     auto again = testing::InitPackage("Main", offline);
     EXPECT_EQ(again->GetPackageVersion(), "100");
     EXPECT_EQ(Text(*again, "Assets/Data/Notes"), "data notes");
+}
+
+// A cached bundle is never trusted blindly: a flipped byte with its size and time restored fails the
+// CRC-32 check of its first opening in a run and is removed; a cut file or a folder in its place is
+// not taken for the cached file. Each time, the next update fetches it again.
+TEST_F(OnlinePackageTest, DamagedCachedBundlesAreRemovedAndFetchedAgain) {
+    {
+        auto package = Start("100");
+        Update(*package, {"Base"});
+        ASSERT_TRUE(package->SavePackageVersion());
+        Stop();
+    }
+    std::string uiBundle;
+    for (const auto& entry : fs::directory_iterator(data_ / "ContentCache/Main/bundles")) {
+        if (entry.path().filename().string().starts_with("ui_")) uiBundle = entry.path().string();
+    }
+    ASSERT_FALSE(uiBundle.empty());
+    const std::string good = testing::ReadFile(uiBundle);
+    const auto damages = std::vector<std::function<void()>>{
+        [&] {
+            struct stat before {};
+            ASSERT_EQ(::stat(uiBundle.c_str(), &before), 0);
+            std::string bad = good;
+            bad[bad.size() / 2] ^= 0x01;
+            testing::WriteFile(uiBundle, bad);
+            const struct timespec times[2] = {before.st_atim, before.st_mtim};
+            ASSERT_EQ(::utimensat(AT_FDCWD, uiBundle.c_str(), times, 0), 0);
+        },
+        [&] { testing::WriteFile(uiBundle, good.substr(0, good.size() / 2)); },
+        [&] {
+            fs::remove(uiBundle);
+            fs::create_directories(fs::path(uiBundle) / "not-a-file");
+        },
+    };
+    for (std::size_t i = 0; i < damages.size(); ++i) {
+        SCOPED_TRACE(i);
+        damages[i]();
+        ScopedLogCapture log;
+        auto package = Start("100");
+        EXPECT_EQ(package->GetPackageVersion(), "100");
+        EXPECT_NE(Text(*package, "Assets/UI/Readme"), "hello ui");
+        if (i == 0) {
+            // Same size and time: only its checksum tells, when it is first opened.
+            EXPECT_FALSE(fs::exists(uiBundle)) << "the damaged file is gone";
+            EXPECT_TRUE(
+                log->Contains(LogLevel::Warning, "it was removed and the next update downloads it again"))
+                << log->Text();
+        }
+        server_->ClearRequests();
+        auto downloader = Update(*package, {"Base"});
+        EXPECT_EQ(downloader->TotalDownloadCount(), 1);
+        EXPECT_EQ(BundleRequests(), 1u);
+        EXPECT_EQ(Text(*package, "Assets/UI/Readme"), "hello ui");
+        Stop();
+    }
 }
 
 TEST_F(OnlinePackageTest, SecondVersionDownloadsOnlyTheChangedBundle) {

@@ -305,6 +305,11 @@ bool FileTransfer::Finalize() {
             return false;
         }
     }
+    // A folder where the file belongs (a damaged cache) would make every later download fail: the
+    // verified file takes its place.
+    std::error_code ec;
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(file_.destinationPath, ec)))
+        std::filesystem::remove_all(file_.destinationPath, ec);
     if (std::rename(partPath_.c_str(), file_.destinationPath.c_str()) != 0) {
         Fail(SystemError("cannot rename the download to", file_.destinationPath), true);
         return false;

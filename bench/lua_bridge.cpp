@@ -1,6 +1,7 @@
 // The reflected Lua bridge against hand-written Lua C API bindings doing the same work, measured in
 // the same run: static call with two numbers, method call on an object, property get and set,
-// creating a value type, and a native -> Lua call through a held function. Method calls are measured
+// creating a value type, a method returning a string (its result is pushed under protection, see
+// LuaProtected.h), and a native -> Lua call through a held function. Method calls are measured
 // on a class with properties (both sides need an __index function) and on a methods-only class
 // (both sides index a plain table). Each Lua-side case runs
 // a loop of kOps operations per iteration, so the loop overhead is the same on both sides.
@@ -31,7 +32,9 @@ struct BenchMath {
 
 struct BenchObject {
     double value = 0;
+    std::string label = "a label longer than the small-string buffer";
     double Accumulate(double d) { return value += d; }
+    std::string Label() const { return label; }
 };
 
 // Methods only: its instances need no __index function.
@@ -48,6 +51,7 @@ void RegisterBenchTypes() {
     r.Register<BenchObject>("BenchObject", [](ClassBuilder<BenchObject>& c) {
         c.Field("value", &BenchObject::value);
         c.Method("Accumulate", &BenchObject::Accumulate);
+        c.Method("Label", &BenchObject::Label);
     });
     r.Register<BenchPlain>(
         "BenchPlain", [](ClassBuilder<BenchPlain>& c) { c.Method("Accumulate", &BenchPlain::Accumulate); });
@@ -77,6 +81,13 @@ int HandPropsAccumulate(lua_State* L) {
     BenchObject* o = CheckObject(L, "HandProps");
     const double d = luaL_checknumber(L, 2);
     lua_pushnumber(L, o->Accumulate(d));
+    return 1;
+}
+
+int HandPropsLabel(lua_State* L) {
+    BenchObject* o = CheckObject(L, "HandProps");
+    const std::string label = o->Label();
+    lua_pushlstring(L, label.data(), label.size());
     return 1;
 }
 
@@ -138,6 +149,8 @@ void InstallHandBindings(lua_State* L, BenchObject* object) {
     lua_newtable(L);
     lua_pushcfunction(L, &HandPropsAccumulate);
     lua_setfield(L, -2, "Accumulate");
+    lua_pushcfunction(L, &HandPropsLabel);
+    lua_setfield(L, -2, "Label");
     lua_pushcclosure(L, &HandIndex, 1);
     lua_setfield(L, -2, "__index");
     lua_pushcfunction(L, &HandNewIndex);
@@ -190,6 +203,8 @@ struct World {
             {"method_call/hand", "local o = handProps for i = 1, " + n + " do o:Accumulate(1.0) end"},
             {"method_call_plain/bridge", "local o = plain for i = 1, " + n + " do o:Accumulate(1.0) end"},
             {"method_call_plain/hand", "local o = handObject for i = 1, " + n + " do o:Accumulate(1.0) end"},
+            {"string_result/bridge", "local o = object for i = 1, " + n + " do local s = o:Label() end"},
+            {"string_result/hand", "local o = handProps for i = 1, " + n + " do local s = o:Label() end"},
             {"property_get/bridge", "local o, s = object, 0 for i = 1, " + n + " do s = s + o.value end"},
             {"property_get/hand", "local o, s = handProps, 0 for i = 1, " + n + " do s = s + o.value end"},
             {"property_set/bridge", "local o = object for i = 1, " + n + " do o.value = i end"},
@@ -282,8 +297,8 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::printf("\nbridge / hand-written (goal <= 1.30)\n");
-        for (const char* name : {"static_call", "method_call", "method_call_plain", "property_get",
-                                 "property_set", "value_create", "native_to_lua"}) {
+        for (const char* name : {"static_call", "method_call", "method_call_plain", "string_result",
+                                 "property_get", "property_set", "value_create", "native_to_lua"}) {
             const auto bridge = times_.find(std::string(name) + "/bridge");
             const auto hand = times_.find(std::string(name) + "/hand");
             if (bridge == times_.end() || hand == times_.end() || hand->second <= 0) continue;
@@ -301,8 +316,8 @@ private:
 
 int main(int argc, char** argv) {
     using namespace tessary;
-    for (const char* name : {"static_call", "method_call", "method_call_plain", "property_get",
-                             "property_set", "value_create"}) {
+    for (const char* name : {"static_call", "method_call", "method_call_plain", "string_result",
+                             "property_get", "property_set", "value_create"}) {
         for (const char* side : {"/bridge", "/hand"}) {
             const std::string full = std::string(name) + side;
             static std::map<std::string, std::string> names;

@@ -10,7 +10,7 @@
 namespace tessary::client {
 namespace {
 
-enum class Kind { Text, Port, Object, Address };
+enum class Kind { Text, Port, Object, Address, Count };
 
 struct KnownSetting {
     std::string_view pointer;
@@ -19,23 +19,15 @@ struct KnownSetting {
 
 // Every setting the client and its services read.
 constexpr KnownSetting kKnown[] = {
-    {"/productName", Kind::Text},
-    {"/repository/development", Kind::Text},
-    {"/repository/production", Kind::Text},
-    {"/gameServer/host", Kind::Text},
-    {"/gameServer/port", Kind::Port},
-    {"/assets/defaultPackage", Kind::Text},
-    {"/assets/bundleKey", Kind::Text},
-    {"/scripts/rc4Pass", Kind::Text},
-    {"/scripts/supportFolder", Kind::Text},
-    {"/sdk/gameConfig", Kind::Object},
-    {"/sdk/gameConfig/asset_repo_url", Kind::Address},
-    {"/sdk/listenerObject", Kind::Text},
-    {"/resources/builtinFolder", Kind::Text},
-    {"/content/packConfig", Kind::Text},
-    {"/analytics/appId", Kind::Text},
-    {"/analytics/serverUrl", Kind::Text},
-    {"/analytics/eventFile", Kind::Text},
+    {"/productName", Kind::Text},           {"/repository/development", Kind::Text},
+    {"/repository/production", Kind::Text}, {"/gameServer/host", Kind::Text},
+    {"/gameServer/port", Kind::Port},       {"/assets/defaultPackage", Kind::Text},
+    {"/assets/bundleKey", Kind::Text},      {"/scripts/rc4Pass", Kind::Text},
+    {"/scripts/supportFolder", Kind::Text}, {"/scripts/memoryLimitMB", Kind::Count},
+    {"/sdk/gameConfig", Kind::Object},      {"/sdk/gameConfig/asset_repo_url", Kind::Address},
+    {"/sdk/listenerObject", Kind::Text},    {"/resources/builtinFolder", Kind::Text},
+    {"/content/packConfig", Kind::Text},    {"/analytics/appId", Kind::Text},
+    {"/analytics/serverUrl", Kind::Text},   {"/analytics/eventFile", Kind::Text},
 };
 
 constexpr std::string_view kGameConfig = "/sdk/gameConfig/";
@@ -68,6 +60,10 @@ nlohmann::json ValueFor(Kind kind, const std::string& text, std::string& why) {
                 parsed.get<std::int64_t>() <= 65535)
                 return parsed;
             why = "a port number 1..65535 expected";
+            return nlohmann::json(nlohmann::json::value_t::discarded);
+        case Kind::Count:
+            if (parsed.is_number_integer() && parsed.get<std::int64_t>() >= 0) return parsed;
+            why = "a whole number of at least 0 expected";
             return nlohmann::json(nlohmann::json::value_t::discarded);
         case Kind::Object:
             if (parsed.is_object()) return parsed;

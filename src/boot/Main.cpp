@@ -16,6 +16,7 @@
 #include "platform/assetpkg/PathRules.h"
 #include "platform/log/Log.h"
 #include "platform/scene/World.h"
+#include "platform/settings/Settings.h"
 #include "platform/tasks/Waits.h"
 #include "script/JsonHelper.h"
 #include "script/LuaReader.h"
@@ -74,6 +75,9 @@ void Main::Awake() {
 
 void Main::CreateScriptEnvironment() {
     env = std::make_shared<LuaEnv>();
+    // A runaway script fails with a memory error instead of taking the process down (0: no limit).
+    const std::int64_t limitMB = Settings::Current().GetInt("/scripts/memoryLimitMB", 0);
+    if (limitMB > 0) env->SetMemoryLimit(static_cast<std::size_t>(limitMB) * 1024 * 1024);
     RouteScriptPrintToLog(*env);
     OpenScriptLibs(*env);
 

@@ -1,8 +1,11 @@
 #include "script/JsonHelper.h"
 
 #include <lua.hpp>
+#include <vector>
 
+#include "platform/reflect/ClassBuilder.h"
 #include "script/LuaJson.h"
+#include "script/LuaJsonFunctions.h"
 
 namespace tessary {
 namespace {
@@ -81,6 +84,10 @@ std::string JsonHelper::ToJson(const LuaTable& table) {
     std::string json;
     std::string error;
     const int top = lua_gettop(L);
+    if (!lua_checkstack(L, 4)) {
+        Log::Error("JsonHelper.ToJson: the Lua stack cannot grow");
+        return {};
+    }
     lua_rawgeti(L, LUA_REGISTRYINDEX, table.ref()->ref());
     const bool ok = lua_json::Encode(L, lua_gettop(L), json, error);
     lua_settop(L, top);
@@ -117,6 +124,39 @@ bool JsonHelper::IsNull(std::string_view text) {
         if (text == n) return true;
     }
     return false;
+}
+
+void JsonHelper::Reflect(ClassBuilder<JsonHelper>& c) {
+    c.Doc(
+        "JSON text <-> script values. Arrays read from text carry the mark ArrayMeta (NewArray and "
+        "MarkArray set it on script tables); JSON null reads as Null. Both are set per environment.");
+    c.StaticMethod(
+         "IsNull", +[](const std::string& text) { return JsonHelper::IsNull(text); })
+        .Args({"text"})
+        .Doc("true for exactly \"null\", \"NULL\" or \"Null\"");
+    c.StaticProperty(
+        "Nulls",
+        +[] { return std::vector<std::string>(JsonHelper::Nulls.begin(), JsonHelper::Nulls.end()); });
+    c.StaticProperty(
+        "MaxDepth", +[] { return JsonHelper::MaxDepth; });
+    c.RawStaticMethod("To", &lua_json::ScriptTo, {{"json", "string?"}}, {"any"})
+        .Doc(
+            "the value of the JSON text; nil with the error logged (\"Parse failed!\" for nil, \"\" or "
+            "null)");
+    c.RawStaticMethod("TryTo", &lua_json::ScriptTryTo, {{"json", "string?"}}, {"boolean", "any"})
+        .Doc("true and the value, or false and nil");
+    c.RawStaticMethod("ToObject", &lua_json::ScriptToObject, {{"json", "string"}}, {"any"})
+        .Doc("the value of the JSON text; raises for invalid text, naming the line and column");
+    c.RawStaticMethod("ToJson", &lua_json::ScriptToJson, {{"value", "any"}}, {"string"})
+        .Doc("compact JSON of the value; \"\" with the error logged when JSON cannot hold it");
+    c.RawStaticMethod("TryToJson", &lua_json::ScriptTryToJson, {{"value", "any"}}, {"boolean", "string"})
+        .Doc("true and the JSON text, or false and \"\"");
+    c.RawStaticMethod("NewArray", &lua_json::ScriptNewArray, {{"size", "integer?"}}, {"table"})
+        .Doc("an empty table written as a JSON array (size: a preallocation hint)");
+    c.RawStaticMethod("MarkArray", &lua_json::ScriptMarkArray, {{"t", "table"}}, {"table"})
+        .Doc("marks t to be written as a JSON array and returns it");
+    c.RawStaticMethod("IsArray", &lua_json::ScriptIsArray, {{"t", "any"}}, {"boolean"})
+        .Doc("whether t carries the array mark");
 }
 
 }  // namespace tessary

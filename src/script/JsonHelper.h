@@ -5,6 +5,7 @@
 //   JsonHelper::To<std::map<std::string, int>>(text)       -> the map, or {} with the error logged
 //   JsonHelper::ToObject(text)                             -> the tree; throws JsonError when invalid
 //   JsonHelper::ToJson(luaTable)                           -> a script table as JSON (see LuaJson.h)
+//   native.JsonHelper.To(json) / ToJson(t) ...             -> the same for scripts (LuaJsonFunctions.h)
 //
 // Documents nested deeper than MaxDepth are refused as errors (no recursion runs away on them).
 #include <array>
@@ -25,6 +26,9 @@ class JsonError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+template <class T>
+class ClassBuilder;
 
 class JsonHelper {
 public:
@@ -90,6 +94,10 @@ public:
 
     // True when text is exactly one of Nulls.
     static bool IsNull(std::string_view text);
+
+    // What scripts see as native.JsonHelper: IsNull, Nulls, MaxDepth, and the table <-> JSON functions
+    // of LuaJsonFunctions.h.
+    static void Reflect(ClassBuilder<JsonHelper>& c);
 
 private:
     static bool Fail(const std::string& what, std::string& json, bool log);

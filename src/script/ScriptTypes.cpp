@@ -42,21 +42,6 @@ void ReflectLuaReader(ClassBuilder<LuaReader>& c) {
         .Doc("whether the module index holds the key (App.Main)");
 }
 
-void ReflectJsonHelper(ClassBuilder<JsonHelper>& c) {
-    c.Doc(
-        "JSON text <-> script values. To(json), TryTo(json), ToObject(json), ToJson(v), TryToJson(v), "
-        "NewArray(), MarkArray(t), IsArray(t), ArrayMeta and Null are installed per environment.");
-    c.StaticMethod(
-         "IsNull", +[](const std::string& text) { return JsonHelper::IsNull(text); })
-        .Args({"text"})
-        .Doc("true for exactly \"null\", \"NULL\" or \"Null\"");
-    c.StaticProperty(
-        "Nulls",
-        +[] { return std::vector<std::string>(JsonHelper::Nulls.begin(), JsonHelper::Nulls.end()); });
-    c.StaticProperty(
-        "MaxDepth", +[] { return JsonHelper::MaxDepth; });
-}
-
 }  // namespace
 
 void RegisterScriptTypes() {
@@ -68,7 +53,7 @@ void RegisterScriptTypes() {
     r.Register<LuaCodeEncryData>("LuaCodeEncryData");
     r.Register<LuaCodeEncryDataRepository>("LuaCodeEncryDataRepository");
     r.Register<LuaReader>("LuaReader", &ReflectLuaReader);
-    r.Register<JsonHelper>("JsonHelper", &ReflectJsonHelper);
+    r.Register<JsonHelper>("JsonHelper");
     r.Register<StringEx>("StringEx");
     r.Register<StringExtensions>("StringExtensions");
 

@@ -278,6 +278,20 @@ TEST_F(BootTest, TheSampleSceneLosesItsLogViewerWhenDebuggingIsOff) {
     EXPECT_EQ(world.Find(Main::kLogViewerName), nullptr);
 }
 
+// /scripts/memoryLimitMB caps the script environment: a runaway script gets a memory error, and the
+// environment goes on.
+TEST_F(BootTest, TheScriptMemoryLimitComesFromTheSettings) {
+    nlohmann::json document = Settings::Current().document();
+    document["scripts"]["memoryLimitMB"] = 8;
+    Settings::Current().Load(document, "settings.json");
+    CreateBootScene([](Main& m) { m.useSDK = false; });
+    const LuaResult r =
+        Main::env->DoString("local t = {} for i = 1, 1e6 do t[i] = string.rep('x', 64) .. i end");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("not enough memory"), std::string::npos) << r.error;
+    EXPECT_TRUE(Main::env->DoString("collectgarbage() return 1").ok);
+}
+
 TEST_F(BootTest, ScriptPrintGoesToTheLog) {
     CreateBootScene([](Main& m) { m.useSDK = false; });
     Main::env->DoString("print('hello', 12, true, nil)");

@@ -102,6 +102,11 @@ MethodRef ClassBuilderBase::AddOverload(GroupKind kind, std::string_view name,
         for (auto& g : list) {
             if (g->name == name) group = g.get();
         }
+        if (group && group->raw) {
+            Log::ErrorF("reflection: '{0}' is registered twice; the later one is kept", group->qualifiedName);
+            group->raw = nullptr;
+            group->overloads.clear();
+        }
         if (!group) {
             list.push_back(std::make_unique<MethodGroup>());
             group = list.back().get();
@@ -156,6 +161,39 @@ MethodRef ClassBuilderBase::AddOverload(GroupKind kind, std::string_view name,
             slot == MethodGroup::kNoOverload ? static_cast<std::int8_t>(i) : MethodGroup::kSeveralOverloads;
     }
     return MethodRef(group, index);
+}
+
+MethodRef ClassBuilderBase::AddRawStatic(std::string_view name, RawFunction fn,
+                                         std::initializer_list<RawParam> params,
+                                         std::initializer_list<std::string_view> results) {
+    auto& list = info_.staticMethods_;
+    MethodGroup* group = nullptr;
+    for (auto& g : list) {
+        if (g->name == name) group = g.get();
+    }
+    if (group) {
+        Log::ErrorF("reflection: '{0}' is registered twice; the later one is kept", group->qualifiedName);
+        group->overloads.clear();
+    } else {
+        list.push_back(std::make_unique<MethodGroup>());
+        group = list.back().get();
+        group->name = std::string(name);
+        group->qualifiedName = info_.name_ + "." + std::string(name);
+        group->owner = &info_;
+        group->isStatic = true;
+    }
+    group->raw = fn;
+    // One description: the declared parameters and results; no typed overload to call.
+    MethodInfo m;
+    m.result = &TypeOf<void>();
+    for (const RawParam& p : params) {
+        m.paramNames.emplace_back(p.name);
+        m.rawParamTypes.emplace_back(p.type);
+    }
+    for (std::string_view r : results) m.rawResultTypes.emplace_back(r);
+    group->overloads.push_back(std::move(m));
+    group->byArity = MethodGroup::MakeEmptyArityTable();
+    return MethodRef(group, 0);
 }
 
 EnumInfo* ClassBuilderBase::AddEnum(std::string_view name) {

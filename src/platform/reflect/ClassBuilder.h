@@ -8,6 +8,7 @@
 //       c.Property("ItemCount", &LoopView::ItemCount);                  // read-only
 //       c.Method("InitListView", &LoopView::InitListView).Args({"count", "onGetItem"});
 //       c.StaticMethod("Find", &LoopView::Find);
+//       c.RawStaticMethod("Decode", &ScriptDecode, {{"json", "string"}}, {"any"});
 //   }
 //   ClassRegistry::Instance().Register<LoopView>("LoopView");
 //
@@ -39,6 +40,12 @@ public:
 
 private:
     PropertyInfo* property_;
+};
+
+// A raw function's parameter as the annotations show it: `---@param name type`.
+struct RawParam {
+    std::string_view name;
+    std::string_view type;  // annotation syntax: "string", "integer?", "table", "any"
 };
 
 class MethodRef {
@@ -96,6 +103,8 @@ protected:
                           const TypeDesc& result,
                           void (*invoke)(const MemberStorage&, void*, void* const*, void*),
                           const MemberStorage& fn);
+    MethodRef AddRawStatic(std::string_view name, RawFunction fn, std::initializer_list<RawParam> params,
+                           std::initializer_list<std::string_view> results);
     EnumInfo* AddEnum(std::string_view name);
     bool IsValueKind() const { return info_.kind_ == ClassKind::Value; }
     // Saving is dropped for types a scene file cannot hold.
@@ -229,6 +238,15 @@ public:
     MethodRef StaticMethod(std::string_view name, R (*fn)(A...) noexcept) {
         R (*plain)(A...) = fn;
         return AddStatic<R, A...>(GroupKind::Static, name, plain);
+    }
+    // A static function that works on the Lua stack itself, for what typed parameters cannot say (a
+    // value of any type, several results, a value that must stay a script table). Scripts reach fn
+    // as it is, so it follows the bridge's rules itself: type errors in the standard form, no C++
+    // object with a destructor alive when it raises, no C++ exception escaping it. Parameters and
+    // results are declared in annotation syntax for the generated annotations.
+    MethodRef RawStaticMethod(std::string_view name, RawFunction fn, std::initializer_list<RawParam> params,
+                              std::initializer_list<std::string_view> results = {}) {
+        return AddRawStatic(name, fn, params, results);
     }
 
     // T(A...): scripts call the class table, `native.Vector3(1, 2, 3)`. Value classes produce

@@ -5,7 +5,7 @@
 //      ├─ properties       fields (member pointers) and getter/setter pairs, with usage flags
 //      ├─ methods          MethodGroup per name; overloads told apart by arity, then argument types
 //      ├─ staticProperties static fields / static getter-setter pairs
-//      ├─ staticMethods    static functions
+//      ├─ staticMethods    static functions (typed, or raw: working on the Lua stack themselves)
 //      ├─ constructors     one group; results are values (value classes) or shared_ptr (others)
 //      ├─ operators        "__add", "__eq", ... groups of two-argument static functions
 //      └─ enums            enumerations scoped inside the class
@@ -24,6 +24,8 @@
 #include <vector>
 
 #include "platform/reflect/TypeDesc.h"
+
+struct lua_State;
 
 namespace tessary {
 
@@ -74,6 +76,9 @@ struct ObjectHandleTraits {
 // Most parameters a reflected function may take.
 inline constexpr int kMaxReflectedArgs = 16;
 
+// A static function that works on the Lua stack itself (a lua_CFunction).
+using RawFunction = int (*)(lua_State* L);
+
 // Member pointers and function pointers of a member, kept as bytes for the thunks.
 struct MemberStorage {
     alignas(alignof(std::max_align_t)) unsigned char bytes[48];
@@ -102,7 +107,11 @@ struct PropertyInfo {
 struct MethodInfo {
     std::vector<const TypeDesc*> params;
     std::vector<std::string> paramNames;  // optional, for annotations
-    const TypeDesc* result = nullptr;     // kind Void for none
+    // Raw functions only (their params are empty): the declared Lua types of the parameters and of
+    // each result, in annotation syntax ("string", "table?", "any"), for the annotations.
+    std::vector<std::string> rawParamTypes;
+    std::vector<std::string> rawResultTypes;
+    const TypeDesc* result = nullptr;  // kind Void for none
     std::string doc;
     MemberStorage fn{};
     void (*invoke)(const MemberStorage& fn, void* self, void* const* args, void* result) = nullptr;
@@ -127,6 +136,8 @@ struct MethodGroup {
     std::uint32_t usage = kUsageScript;
     std::string doc;
     std::vector<MethodInfo> overloads;
+    // Set for a raw static function: scripts reach it as it is, and overloads[0] only describes it.
+    RawFunction raw = nullptr;
     // byArity[n]: the only overload taking n arguments, kNoOverload, or kSeveralOverloads.
     static constexpr int kNoOverload = -1;
     static constexpr int kSeveralOverloads = -2;

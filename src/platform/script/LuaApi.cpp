@@ -99,7 +99,24 @@ std::string FunType(const MethodInfo& m, const std::string* selfType) {
     return out;
 }
 
+// A raw function: its declared parameter and result types.
+void WriteRawFunction(std::ostream& out, const std::string& owner, const MethodGroup& g) {
+    const MethodInfo& m = g.overloads.front();
+    WriteDoc(out, m.doc.empty() ? g.doc : m.doc);
+    for (std::size_t i = 0; i < m.rawParamTypes.size(); ++i) {
+        out << "---@param " << ParamName(m, i) << " " << m.rawParamTypes[i] << "\n";
+    }
+    for (const std::string& r : m.rawResultTypes) out << "---@return " << r << "\n";
+    out << "function " << owner << "." << g.name << "(";
+    for (std::size_t i = 0; i < m.rawParamTypes.size(); ++i) out << (i ? ", " : "") << ParamName(m, i);
+    out << ") end\n\n";
+}
+
 void WriteFunction(std::ostream& out, const std::string& owner, const MethodGroup& g, bool instance) {
+    if (g.raw) {
+        WriteRawFunction(out, owner, g);
+        return;
+    }
     const MethodInfo& first = g.overloads.front();
     const std::string selfType = owner;
     WriteDoc(out, first.doc.empty() ? g.doc : first.doc);

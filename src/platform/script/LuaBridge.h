@@ -19,8 +19,12 @@
 // __eq, __tostring, __gc, __name. Class tables under `native` hold static functions, and a
 // metatable with static properties and __call for constructors.
 //
-// Lua errors are longjmps: every thunk does its C++ work in an inner scope, leaves the error message
-// on the stack, and only raises after that scope has closed (RaiseError).
+// Lua errors are longjmps, and any allocation can raise one (a memory error). A frame that holds C++
+// objects with destructors never calls a raising API function itself: errors are left on the stack as
+// messages and raised only once those objects are gone (RaiseError), and pushes made while they are
+// alive (a result string or list, an error text) go through LuaProtected.h. Pushes with nothing of
+// ours alive (numbers, value boxes, objects of plain-argument calls) are made directly, so the common
+// calls pay for no protected call.
 #include <cstdint>
 #include <lua.hpp>
 #include <memory>
@@ -47,6 +51,11 @@ struct LuaEnv::Impl {
     std::string warnPending;
     bool warnEnabled = true;
     std::size_t scriptErrors = 0;  // errors caught at the framework's boundary
+    // The allocator's account: bytes held by the state, the cap (0: none), and how many calls from
+    // the framework into scripts are running (the cap applies only inside them).
+    std::size_t memoryUsed = 0;
+    std::size_t memoryLimit = 0;
+    int scriptDepth = 0;
 };
 
 namespace lua_bridge {
@@ -83,8 +92,18 @@ std::string DestroyedMessage(const Box* box);
 Box* NewValueBox(lua_State* L, const ClassInfo& cls);
 void PushHandle(lua_State* L, const ClassInfo& cls, ObjectHandle handle);  // nil when dead
 void PushObject(lua_State* L, const ClassInfo& cls, void* object);         // nil for null
-void PushShared(lua_State* L, const ClassInfo& cls, const std::shared_ptr<void>& owner, void* object);
+// The shared_ptr storage of `type` at `value`: its object, owned by the box (nil for null).
+void PushShared(lua_State* L, const ClassInfo& cls, const TypeDesc& type, const void* value);
 void PushNative(lua_State* L, const TypeDesc& type, const void* value);
+// PushNative under lua_pcall, for values held by C++ objects: true with the value pushed, false with
+// the error message pushed instead.
+bool PushNativeProtected(lua_State* L, const TypeDesc& type, const void* value);
+// A string result on its way into Lua, sparing the most common built result the protected call: the
+// text is moved out of the frame that made it into per-thread storage (which a longjmp cannot leak),
+// and pushed once nothing of ours is alive. lua_pushlstring copies the bytes before anything else
+// can run (a GC step and its finalisers come after), so no nested call overwrites them first.
+void HoldResultText(std::string&& text) noexcept;
+void PushHeldText(lua_State* L);
 
 enum class Conv {
     Ok,
@@ -143,7 +162,9 @@ inline bool FastPush(lua_State* L, const TypeDesc& type, const void* value) {
     return true;
 }
 
-// Converts the value at idx into constructed storage of type.
+// Converts the value at idx into constructed storage of type. Never raises a Lua error (it allocates
+// nothing in Lua except registry references, made under protection), so it may run while argument
+// storage is alive.
 Conv ToNative(lua_State* L, int idx, const TypeDesc& type, void* out, std::string& message);
 // 0: the value cannot be this type; 1: it converts; 2: exact. For overloads of equal arity.
 int MatchScore(lua_State* L, int idx, const TypeDesc& type);
@@ -176,13 +197,26 @@ void PushClassTable(lua_State* L, const ClassInfo& cls);
 void PushEnumTable(lua_State* L, const EnumInfo& info);
 void InstallNative(lua_State* L);
 
+// lua_pcall for a call from the framework into scripts: the memory cap applies while it runs. The
+// depth is restored, not decremented, so nothing that happens inside can leave it off.
+inline int CallScript(lua_State* L, int nargs, int nresults, int handler) {
+    LuaEnv::Impl& impl = ImplOf(L);
+    const int depth = impl.scriptDepth;
+    impl.scriptDepth = depth + 1;
+    const int status = lua_pcall(L, nargs, nresults, handler);
+    impl.scriptDepth = depth;
+    return status;
+}
 // Calls the function below nargs arguments under a traceback handler. On error logs it, stores the
 // message in *error when given, and leaves nothing; on success leaves nresults results.
 bool ProtectedCall(lua_State* L, int nargs, int nresults, std::string* error);
-// The message handler ProtectedCall installs (message plus traceback).
+// The message handler ProtectedCall installs (message plus traceback). Its own allocations are not
+// refused by the memory cap, so an error met under the cap is still reported with its traceback.
 int Traceback(lua_State* L);
 // After a failed lua_pcall: logs the message on top (and stores it in *error), pops it.
 void ReportCallError(lua_State* L, std::string* error);
+// A copy of the value at idx (references for tables, functions, userdata). Never raises; a reference
+// the registry has no room for reads as nil.
 LuaValue ToLuaValue(lua_State* L, int idx);
 
 }  // namespace lua_bridge

@@ -1,11 +1,17 @@
 // Per-class metatables, class tables under `native`, and the metamethod thunks.
+//
+// Every lua_CFunction here is installed through CatchAll (LuaProtected.h), so a C++ exception never
+// crosses Lua's frames. Pushes made while a C++ object is alive (a property value in its slot, an
+// error text) are protected; table building (metatables, class tables) keeps no C++ object alive.
 #include <exception>
+#include <new>
 #include <string>
 
 #include "platform/reflect/ClassRegistry.h"
 #include "platform/reflect/EnumInfo.h"
 #include "platform/reflect/Variant.h"
 #include "platform/script/LuaBridge.h"
+#include "platform/script/LuaProtected.h"
 #include "platform/script/LuaStackGuard.h"
 
 namespace tessary::lua_bridge {
@@ -14,7 +20,10 @@ namespace {
 constexpr const char* kArithmeticEvents[] = {"__add",  "__sub", "__mul", "__div", "__mod",    "__pow",
                                              "__idiv", "__unm", "__lt",  "__le",  "__concat", "__len"};
 
-void PushMessage(lua_State* L, const std::string& s) { lua_pushlstring(L, s.data(), s.size()); }
+using lua_protected::CatchAll;
+
+// Messages are pushed while their strings are alive.
+void PushMessage(lua_State* L, const std::string& s) { lua_protected::PushText(L, s); }
 
 std::string Qualified(const PropertyInfo& p) { return p.owner->name() + "." + p.name; }
 
@@ -27,7 +36,18 @@ void EnsureSlots(LuaEnv::Impl& impl, const ClassInfo& cls) {
     }
 }
 
-// Pushes the value of a property (self null for statics). -1 with a message on failure.
+// Reads a string property and holds the text for PushHeldText (its storage is gone on return).
+void GetIntoHeldText(const PropertyInfo& p, void* self) {
+    alignas(std::string) unsigned char storage[sizeof(std::string)];
+    p.get(p.member, self, storage);
+    auto* text = std::launder(reinterpret_cast<std::string*>(storage));
+    HoldResultText(std::move(*text));
+    text->~basic_string();
+}
+
+// Pushes the value of a property (self null for statics). -1 with a message on failure. Fields and
+// value boxes are pushed directly (nothing of ours is alive then), strings through the held text,
+// other values from a slot, under protection.
 int GetProperty(lua_State* L, const Box* box, const PropertyInfo& p) {
     const int top = lua_gettop(L);
     try {
@@ -51,6 +71,11 @@ int GetProperty(lua_State* L, const Box* box, const PropertyInfo& p) {
             return 1;
         }
         const TypeDesc& type = *p.type;
+        if (type.kind == TypeKind::String) {
+            GetIntoHeldText(p, self);
+            PushHeldText(L);
+            return 1;
+        }
         alignas(16) unsigned char inlineSlot[64];
         void* slot =
             type.size <= sizeof inlineSlot ? inlineSlot : ::operator new(type.size, std::align_val_t(16));
@@ -66,11 +91,14 @@ int GetProperty(lua_State* L, const Box* box, const PropertyInfo& p) {
         } release{type, slot, slot == inlineSlot ? nullptr : slot};
         p.get(p.member, self, slot);
         release.constructed = true;
-        PushNative(L, type, slot);
-        return 1;
+        // The slot is alive while its value is copied into Lua.
+        return PushNativeProtected(L, type, slot) ? 1 : -1;
     } catch (const std::exception& e) {
         lua_settop(L, top);
         PushMessage(L, Qualified(p) + ": " + e.what());
+    } catch (...) {
+        lua_settop(L, top);
+        PushMessage(L, Qualified(p) + ": unknown native exception");
     }
     return -1;
 }
@@ -110,6 +138,9 @@ int SetProperty(lua_State* L, const Box* box, const PropertyInfo& p, int valueIn
     } catch (const std::exception& e) {
         lua_settop(L, top);
         PushMessage(L, Qualified(p) + ": " + e.what());
+    } catch (...) {
+        lua_settop(L, top);
+        PushMessage(L, Qualified(p) + ": unknown native exception");
     }
     return -1;
 }
@@ -118,11 +149,9 @@ int OperatorThunk(lua_State* L) {
     const auto* g = static_cast<const MethodGroup*>(lua_touserdata(L, lua_upvalueindex(1)));
     // Unary events (__unm, __len) receive their operand twice.
     if (lua_toboolean(L, lua_upvalueindex(2))) lua_settop(L, 1);
-    int results = 0;
-    {
-        TESSARY_LUA_STACK_CHECK(L, g->qualifiedName.c_str(), results);
-        results = InvokeGroup(L, *g, 0, 1, 0);
-    }
+    TESSARY_LUA_STACK_MARK(L);
+    const int results = InvokeGroup(L, *g, 0, 1, 0);
+    TESSARY_LUA_STACK_EXPECT(L, g->qualifiedName.c_str(), results);
     if (results < 0) return RaiseError(L);
     return results;
 }
@@ -151,11 +180,9 @@ int EqThunk(lua_State* L) {
                 applicable = true;
         }
         if (applicable) {
-            int results = 0;
-            {
-                TESSARY_LUA_STACK_CHECK(L, "__eq", results);
-                results = InvokeGroup(L, *g, 0, 1, 0);
-            }
+            TESSARY_LUA_STACK_MARK(L);
+            const int results = InvokeGroup(L, *g, 0, 1, 0);
+            TESSARY_LUA_STACK_EXPECT(L, "__eq", results);
             if (results < 0) return RaiseError(L);
             return results;
         }
@@ -171,11 +198,9 @@ int ToStringThunk(lua_State* L) {
     const auto* g = static_cast<const MethodGroup*>(lua_touserdata(L, lua_upvalueindex(1)));
     const Box* box = ToBox(L, 1);
     if (g && box && BoxAlive(box)) {
-        int results = 0;
-        {
-            TESSARY_LUA_STACK_CHECK(L, "__tostring", results);
-            results = InvokeGroup(L, *g, 0, 1, 0);
-        }
+        TESSARY_LUA_STACK_MARK(L);
+        const int results = InvokeGroup(L, *g, 0, 1, 0);
+        TESSARY_LUA_STACK_EXPECT(L, "__tostring", results);
         if (results < 0) return RaiseError(L);
         return results;
     }
@@ -209,10 +234,7 @@ int GcThunk(lua_State* L) {
 }
 
 int RaiseDestroyed(lua_State* L, const Box* box) {
-    {
-        std::string message = DestroyedMessage(box);
-        PushMessage(L, message);
-    }
+    PushMessage(L, DestroyedMessage(box));
     return RaiseError(L);
 }
 
@@ -228,16 +250,15 @@ int IndexThunk(lua_State* L) {
                           luaL_typename(L, 1));
     const auto* p = static_cast<const PropertyInfo*>(lua_touserdata(L, -1));
     lua_pop(L, 1);
+    TESSARY_LUA_STACK_MARK(L);
     int results = 0;
-    {
-        TESSARY_LUA_STACK_CHECK(L, p->name.c_str(), results);
-        void* self = p->isField ? BoxObject(box, *p->owner) : nullptr;
-        if (self && FastPush(L, *p->type, p->address(p->member, self))) {
-            results = 1;
-        } else {
-            results = GetProperty(L, box, *p);
-        }
+    void* self = p->isField ? BoxObject(box, *p->owner) : nullptr;
+    if (self && FastPush(L, *p->type, p->address(p->member, self))) {
+        results = 1;
+    } else {
+        results = GetProperty(L, box, *p);
     }
+    TESSARY_LUA_STACK_EXPECT(L, p->name.c_str(), results);
     if (results < 0) return RaiseError(L);
     return 1;
 }
@@ -254,11 +275,9 @@ int HandleIndexThunk(lua_State* L) {
     if (t != LUA_TLIGHTUSERDATA) return 1;
     const auto* p = static_cast<const PropertyInfo*>(lua_touserdata(L, -1));
     lua_pop(L, 1);
-    int results = 0;
-    {
-        TESSARY_LUA_STACK_CHECK(L, p->name.c_str(), results);
-        results = GetProperty(L, box, *p);
-    }
+    TESSARY_LUA_STACK_MARK(L);
+    const int results = GetProperty(L, box, *p);
+    TESSARY_LUA_STACK_EXPECT(L, p->name.c_str(), results);
     if (results < 0) return RaiseError(L);
     return 1;
 }
@@ -281,11 +300,9 @@ int NewIndexThunk(lua_State* L) {
     }
     const auto* p = static_cast<const PropertyInfo*>(lua_touserdata(L, -1));
     lua_pop(L, 1);
-    int results = 0;
-    {
-        TESSARY_LUA_STACK_CHECK(L, p->name.c_str(), results);
-        results = SetProperty(L, box, *p, 3);
-    }
+    TESSARY_LUA_STACK_MARK(L);
+    const int results = SetProperty(L, box, *p, 3);
+    TESSARY_LUA_STACK_EXPECT(L, p->name.c_str(), results);
     if (results < 0) return RaiseError(L);
     return 0;
 }
@@ -297,11 +314,9 @@ int StaticIndexThunk(lua_State* L) {
     if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TLIGHTUSERDATA) return 1;
     const auto* p = static_cast<const PropertyInfo*>(lua_touserdata(L, -1));
     lua_pop(L, 1);
-    int results = 0;
-    {
-        TESSARY_LUA_STACK_CHECK(L, p->name.c_str(), results);
-        results = GetProperty(L, nullptr, *p);
-    }
+    TESSARY_LUA_STACK_MARK(L);
+    const int results = GetProperty(L, nullptr, *p);
+    TESSARY_LUA_STACK_EXPECT(L, p->name.c_str(), results);
     if (results < 0) return RaiseError(L);
     return 1;
 }
@@ -319,11 +334,9 @@ int StaticNewIndexThunk(lua_State* L) {
     }
     const auto* p = static_cast<const PropertyInfo*>(lua_touserdata(L, -1));
     lua_pop(L, 1);
-    int results = 0;
-    {
-        TESSARY_LUA_STACK_CHECK(L, p->name.c_str(), results);
-        results = SetProperty(L, nullptr, *p, 3);
-    }
+    TESSARY_LUA_STACK_MARK(L);
+    const int results = SetProperty(L, nullptr, *p, 3);
+    TESSARY_LUA_STACK_EXPECT(L, p->name.c_str(), results);
     if (results < 0) return RaiseError(L);
     return 0;
 }
@@ -350,7 +363,7 @@ void PushNativeName(lua_State* L, std::string_view name) {
         lua_newtable(L);
         lua_createtable(L, 0, 1);
         lua_pushlstring(L, name.data(), name.size());
-        lua_pushcclosure(L, &GroupIndexThunk, 1);
+        lua_pushcclosure(L, &CatchAll<&GroupIndexThunk>, 1);
         lua_setfield(L, -2, "__index");
         lua_setmetatable(L, -2);
     } else {
@@ -358,18 +371,26 @@ void PushNativeName(lua_State* L, std::string_view name) {
     }
 }
 
-// __index of `native` and of its group tables: resolves the name once and caches it in the table.
-int ResolveAndCache(lua_State* L, std::string_view prefix) {
+// __index of `native` and of its group tables: resolves the name once and caches it in the table. The
+// full name is built as a Lua string (group prefix "." key), so no C++ string is alive while the
+// tables are pushed.
+int ResolveAndCache(lua_State* L, bool grouped) {
+    lua_settop(L, 2);
     if (lua_type(L, 2) != LUA_TSTRING) {
         lua_pushnil(L);
         return 1;
     }
+    if (grouped) {
+        lua_pushvalue(L, lua_upvalueindex(1));
+        lua_pushliteral(L, ".");
+        lua_pushvalue(L, 2);
+        lua_concat(L, 3);
+    } else {
+        lua_pushvalue(L, 2);
+    }
     std::size_t size = 0;
-    const char* key = lua_tolstring(L, 2, &size);
-    std::string name(prefix);
-    if (!name.empty()) name += '.';
-    name.append(key, size);
-    PushNativeName(L, name);
+    const char* name = lua_tolstring(L, 3, &size);
+    PushNativeName(L, std::string_view(name, size));
     if (lua_isnil(L, -1)) return 1;
     lua_pushvalue(L, 2);
     lua_pushvalue(L, -2);
@@ -377,13 +398,9 @@ int ResolveAndCache(lua_State* L, std::string_view prefix) {
     return 1;
 }
 
-int GroupIndexThunk(lua_State* L) {
-    std::size_t size = 0;
-    const char* prefix = lua_tolstring(L, lua_upvalueindex(1), &size);
-    return ResolveAndCache(L, std::string_view(prefix, size));
-}
+int GroupIndexThunk(lua_State* L) { return ResolveAndCache(L, true); }
 
-int NativeIndexThunk(lua_State* L) { return ResolveAndCache(L, {}); }
+int NativeIndexThunk(lua_State* L) { return ResolveAndCache(L, false); }
 
 void PushMembers(lua_State* L, const ClassInfo& cls) {
     LuaEnv::Impl& impl = ImplOf(L);
@@ -403,6 +420,35 @@ const MethodGroup* FindOperator(const ClassInfo& cls, std::string_view name) {
         }
     }
     return nullptr;
+}
+
+// The static functions, static properties and enumerations of cls and its bases (bases first, so a
+// redeclaration replaces the base's entry) into the class table and the statics table.
+void AddStatics(lua_State* L, const ClassInfo& cls, int table, int statics) {
+    if (const ClassInfo* base = cls.base()) AddStatics(L, *base, table, statics);
+    for (const auto& g : cls.staticMethods()) {
+        if (!(g->usage & kUsageScript)) continue;
+        lua_pushlstring(L, g->name.data(), g->name.size());
+        if (g->raw) {
+            // A function that works on the stack itself (ClassBuilder::RawStaticMethod).
+            lua_pushcfunction(L, g->raw);
+        } else {
+            lua_pushlightuserdata(L, g.get());
+            lua_pushcclosure(L, &StaticThunk, 1);
+        }
+        lua_rawset(L, table);
+    }
+    for (const auto& p : cls.staticProperties()) {
+        if (!p->Has(kUsageScript)) continue;
+        lua_pushlstring(L, p->name.data(), p->name.size());
+        lua_pushlightuserdata(L, p.get());
+        lua_rawset(L, statics);
+    }
+    for (const EnumInfo* e : cls.enums()) {
+        lua_pushlstring(L, e->name().data(), e->name().size());
+        PushEnumTable(L, *e);
+        lua_rawset(L, table);
+    }
 }
 
 void SetClosure(lua_State* L, const char* name, lua_CFunction fn, const void* upvalue) {
@@ -452,7 +498,10 @@ void BuildMetatable(lua_State* L, const ClassInfo& cls) {
         lua_rawset(L, members);
     }
     lua_pushvalue(L, members);
+    // A members table left by an attempt that a memory error cut short is replaced.
+    const int stale = impl.members[cls.id()];
     impl.members[cls.id()] = luaL_ref(L, LUA_REGISTRYINDEX);
+    if (stale != LUA_NOREF) luaL_unref(L, LUA_REGISTRYINDEX, stale);
 
     lua_createtable(L, 0, 8);
     lua_pushlstring(L, cls.name().data(), cls.name().size());
@@ -465,28 +514,28 @@ void BuildMetatable(lua_State* L, const ClassInfo& cls) {
     }
     lua_pushvalue(L, members);
     if (cls.handleRoot()) {
-        lua_pushcclosure(L, &HandleIndexThunk, 1);
+        lua_pushcclosure(L, &CatchAll<&HandleIndexThunk>, 1);
     } else if (hasProperties) {
-        lua_pushcclosure(L, &IndexThunk, 1);
+        lua_pushcclosure(L, &CatchAll<&IndexThunk>, 1);
     }
     lua_setfield(L, -2, "__index");
     lua_pushvalue(L, members);
-    lua_pushcclosure(L, &NewIndexThunk, 1);
+    lua_pushcclosure(L, &CatchAll<&NewIndexThunk>, 1);
     lua_setfield(L, -2, "__newindex");
     for (const char* event : kArithmeticEvents) {
         const MethodGroup* g = FindOperator(cls, event);
         if (!g) continue;
         lua_pushlightuserdata(L, const_cast<MethodGroup*>(g));
         lua_pushboolean(L, std::string_view(event) == "__unm" || std::string_view(event) == "__len");
-        lua_pushcclosure(L, &OperatorThunk, 2);
+        lua_pushcclosure(L, &CatchAll<&OperatorThunk>, 2);
         lua_setfield(L, -2, event);
     }
-    SetClosure(L, "__eq", &EqThunk, FindOperator(cls, "__eq"));
-    SetClosure(L, "__tostring", &ToStringThunk, FindOperator(cls, "__tostring"));
+    SetClosure(L, "__eq", &CatchAll<&EqThunk>, FindOperator(cls, "__eq"));
+    SetClosure(L, "__tostring", &CatchAll<&ToStringThunk>, FindOperator(cls, "__tostring"));
     const bool needsGc = cls.kind() == ClassKind::Value ? cls.selfType() && !cls.selfType()->trivial
                                                         : cls.handleRoot() == nullptr;
     if (needsGc) {
-        lua_pushcfunction(L, &GcThunk);
+        lua_pushcfunction(L, &CatchAll<&GcThunk>);
         lua_setfield(L, -2, "__gc");
     }
     lua_remove(L, members);
@@ -527,41 +576,21 @@ void PushClassTable(lua_State* L, const ClassInfo& cls) {
     }
     lua_pop(L, 1);
 
-    std::vector<const ClassInfo*> chain;
-    for (const ClassInfo* c = &cls; c; c = c->base()) chain.insert(chain.begin(), c);
     lua_newtable(L);
     const int statics = lua_gettop(L);
-    for (const ClassInfo* c : chain) {
-        for (const auto& g : c->staticMethods()) {
-            if (!(g->usage & kUsageScript)) continue;
-            lua_pushlstring(L, g->name.data(), g->name.size());
-            lua_pushlightuserdata(L, g.get());
-            lua_pushcclosure(L, &StaticThunk, 1);
-            lua_rawset(L, table);
-        }
-        for (const auto& p : c->staticProperties()) {
-            if (!p->Has(kUsageScript)) continue;
-            lua_pushlstring(L, p->name.data(), p->name.size());
-            lua_pushlightuserdata(L, p.get());
-            lua_rawset(L, statics);
-        }
-        for (const EnumInfo* e : c->enums()) {
-            lua_pushlstring(L, e->name().data(), e->name().size());
-            PushEnumTable(L, *e);
-            lua_rawset(L, table);
-        }
-    }
+    AddStatics(L, cls, table, statics);
 
     lua_createtable(L, 0, 4);
-    const std::string name = "native." + cls.name();
-    lua_pushlstring(L, name.data(), name.size());
+    lua_pushliteral(L, "native.");
+    lua_pushlstring(L, cls.name().data(), cls.name().size());
+    lua_concat(L, 2);
     lua_setfield(L, -2, "__name");
     lua_pushvalue(L, statics);
-    lua_pushcclosure(L, &StaticIndexThunk, 1);
+    lua_pushcclosure(L, &CatchAll<&StaticIndexThunk>, 1);
     lua_setfield(L, -2, "__index");
     lua_pushvalue(L, statics);
     lua_pushlightuserdata(L, const_cast<ClassInfo*>(&cls));
-    lua_pushcclosure(L, &StaticNewIndexThunk, 2);
+    lua_pushcclosure(L, &CatchAll<&StaticNewIndexThunk>, 2);
     lua_setfield(L, -2, "__newindex");
     if (const MethodGroup* ctors = cls.constructors()) {
         lua_pushlightuserdata(L, const_cast<MethodGroup*>(ctors));
@@ -576,10 +605,10 @@ void PushClassTable(lua_State* L, const ClassInfo& cls) {
 
 void InstallNative(lua_State* L) {
     lua_newtable(L);
-    lua_pushcfunction(L, &IsNullThunk);
+    lua_pushcfunction(L, &CatchAll<&IsNullThunk>);
     lua_setfield(L, -2, "IsNull");
     lua_createtable(L, 0, 1);
-    lua_pushcfunction(L, &NativeIndexThunk);
+    lua_pushcfunction(L, &CatchAll<&NativeIndexThunk>);
     lua_setfield(L, -2, "__index");
     lua_setmetatable(L, -2);
     lua_setglobal(L, "native");

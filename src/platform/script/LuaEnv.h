@@ -89,6 +89,17 @@ public:
     void SetGcStepSize(int kilobytes);
     std::size_t MemoryBytes() const;
 
+    // Caps the memory the scripts may hold, in bytes (0, the default: no cap). The state's allocator
+    // refuses an allocation that would take it past the cap while scripts run (a chunk compiled or
+    // run by DoString, a held function called, a module loaded by require), after one emergency
+    // collection; Lua then raises its memory error ("not enough memory"), which scripts can catch
+    // with pcall and which is otherwise caught and logged where the framework called in, like any
+    // script error. Native objects the failed call held are released. The framework's own work
+    // between such calls (pushing globals, reading tables) is never refused, so the process never
+    // aborts on the cap. Lowering the cap below the bytes in use refuses further growth only.
+    void SetMemoryLimit(std::size_t bytes);
+    std::size_t MemoryLimit() const;
+
     struct Impl;
     Impl& impl() { return *impl_; }
 

@@ -5,8 +5,37 @@
 
 #include "platform/log/Log.h"
 #include "platform/script/LuaBridge.h"
+#include "platform/script/LuaProtected.h"
 
 namespace tessary {
+
+namespace {
+
+// Pushes the arguments: scalars directly, the rest in one protected call (a memory error must not
+// unwind the caller, which may be native code run by a script). False with the message on top.
+bool PushArguments(lua_State* L, const script_detail::LuaArg* args, int count) {
+    int i = 0;
+    while (i < count && lua_bridge::FastPush(L, *args[i].type, args[i].value)) ++i;
+    if (i == count) return true;
+    struct Rest {
+        const script_detail::LuaArg* args;
+        int from;
+        int count;
+    } rest{args, i, count};
+    return lua_protected::Run(
+               L, 0,
+               [](lua_State* s, void* c) {
+                   const auto* r = static_cast<const Rest*>(c);
+                   for (int k = r->from; k < r->count; ++k) {
+                       const script_detail::LuaArg& a = r->args[k];
+                       if (!lua_bridge::FastPush(s, *a.type, a.value))
+                           lua_bridge::PushNative(s, *a.type, a.value);
+                   }
+               },
+               &rest) == LUA_OK;
+}
+
+}  // namespace
 
 bool LuaFunction::CallErased(const script_detail::LuaArg* args, int count, const TypeDesc* resultType,
                              void* result) const {
@@ -26,14 +55,11 @@ bool LuaFunction::CallErased(const script_detail::LuaArg* args, int count, const
     }
     bool ok = false;
     try {
-        lua_pushcfunction(L, &lua_bridge::Traceback);
+        lua_pushcfunction(L, &lua_protected::CatchAll<&lua_bridge::Traceback>);
         lua_rawgeti(L, LUA_REGISTRYINDEX, ref_->ref());
-        for (int i = 0; i < count; ++i) {
-            if (!lua_bridge::FastPush(L, *args[i].type, args[i].value)) {
-                lua_bridge::PushNative(L, *args[i].type, args[i].value);
-            }
-        }
-        if (lua_pcall(L, count, resultType ? 1 : 0, top + 1) != LUA_OK) {
+        if (!PushArguments(L, args, count)) {
+            Log::Error(std::string("LuaFunction call: ") + lua_tostring(L, -1));
+        } else if (lua_bridge::CallScript(L, count, resultType ? 1 : 0, top + 1) != LUA_OK) {
             lua_bridge::ReportCallError(L, nullptr);
         } else if (!resultType || lua_bridge::FastToNative(L, -1, *resultType, result)) {
             ok = true;

@@ -1,8 +1,15 @@
 // Calling a reflected method group from Lua: self resolution, overload selection by arity and then
 // by argument types, argument conversion into a stack frame, the call, and the result.
 //
-// Everything here runs in the inner scope of a thunk: errors are returned as -1 with the message
-// pushed, never raised, so the frames' C++ objects (argument storage, strings) are always destroyed.
+// Errors are returned as -1 with the message pushed, never raised, so the frames' C++ objects
+// (argument storage, result storage, strings) are always destroyed. What is pushed while such objects
+// are alive goes through LuaProtected.h; the rest is pushed directly, where a memory error may unwind
+// plain frames only:
+//
+//   plain arguments  convert -> call -> push the result (scalar, object, value box, a string held
+//                                        per thread, or from a result slot under protection)
+//   built arguments  [value box] -> { frame: convert -> call [-> slot: protected push] } -> push a
+//                                   scalar or object result once the frame is gone
 #include <algorithm>
 #include <cstddef>
 #include <exception>
@@ -11,6 +18,7 @@
 #include <vector>
 
 #include "platform/script/LuaBridge.h"
+#include "platform/script/LuaProtected.h"
 #include "platform/script/LuaStackGuard.h"
 
 namespace tessary::lua_bridge {
@@ -18,6 +26,7 @@ namespace {
 
 constexpr std::size_t kInlineFrame = 256;
 constexpr std::size_t kInlineResult = 64;
+constexpr std::size_t kScalarResult = sizeof(std::max_align_t) * 2;
 
 // Argument storage of one call: inline for ordinary signatures, on the heap for huge ones.
 class ArgFrame {
@@ -78,7 +87,8 @@ private:
     alignas(16) unsigned char inline_[kInlineResult];
 };
 
-void PushMessage(lua_State* L, const std::string& s) { lua_pushlstring(L, s.data(), s.size()); }
+// Messages are pushed while their strings (and often argument storage) are alive.
+void PushMessage(lua_State* L, const std::string& s) { lua_protected::PushText(L, s); }
 
 std::string Signature(const MethodInfo& m) {
     std::string out = "(";
@@ -161,54 +171,124 @@ bool ConvertArgument(lua_State* L, const MethodGroup& g, const MethodInfo& m, in
     return false;
 }
 
-// Calls m with converted arguments and pushes its result: 0 or 1 results.
-int CallAndPush(lua_State* L, const MethodInfo& m, void* self, void* const* args) {
-    const TypeDesc& r = *m.result;
-    if (r.kind == TypeKind::Void) {
-        m.invoke(m.fn, self, args, nullptr);
-        return 0;
-    }
-    if (r.trivial && r.size <= sizeof(std::max_align_t) * 2 && r.kind != TypeKind::Value) {
-        alignas(16) unsigned char scalar[sizeof(std::max_align_t) * 2];
-        m.invoke(m.fn, self, args, scalar);
-        if (!FastPush(L, r, scalar)) PushNative(L, r, scalar);
-        return 1;
-    }
+// Where a result goes: nowhere, a plain buffer, the userdata of a value box, or a slot that needs
+// destruction after the push.
+enum class ResultWay { None, Scalar, ValueBox, Slot };
+
+ResultWay WayOf(const TypeDesc& r) {
+    if (r.kind == TypeKind::Void) return ResultWay::None;
+    if (r.trivial && r.size <= kScalarResult && r.kind != TypeKind::Value) return ResultWay::Scalar;
     const ClassInfo* valueClass = r.kind == TypeKind::Value ? r.Class() : nullptr;
-    if (valueClass && valueClass->selfType()) {
-        // Constructed straight into the userdata: no copy for value results.
-        Box* box = NewValueBox(L, *valueClass);
-        m.invoke(m.fn, self, args, box->ptr);
-        box->live = true;
-        return 1;
-    }
-    ResultSlot slot(r);
+    if (valueClass && valueClass->selfType()) return ResultWay::ValueBox;
+    return ResultWay::Slot;
+}
+
+// Calls m into a result slot and pushes the result under protection (the slot is alive while the
+// result is copied into Lua). 1, or -1 with the message pushed.
+int CallIntoSlot(lua_State* L, const MethodInfo& m, void* self, void* const* args) {
+    ResultSlot slot(*m.result);
     m.invoke(m.fn, self, args, slot.data());
     slot.MarkConstructed();
-    PushNative(L, r, slot.data());
-    return 1;
+    return PushNativeProtected(L, *m.result, slot.data()) ? 1 : -1;
+}
+
+// Calls m for a string result and holds the text for PushHeldText (the slot is gone on return).
+void CallIntoHeldText(const MethodInfo& m, void* self, void* const* args) {
+    ResultSlot slot(*m.result);
+    m.invoke(m.fn, self, args, slot.data());
+    slot.MarkConstructed();
+    HoldResultText(std::move(*static_cast<std::string*>(slot.data())));
+}
+
+// Calls m with converted plain arguments and pushes its result: 0 or 1 results, or -1 with the
+// message pushed. Nothing of ours is alive in the callers' frames.
+int CallAndPush(lua_State* L, const MethodInfo& m, void* self, void* const* args) {
+    const TypeDesc& r = *m.result;
+    switch (WayOf(r)) {
+        case ResultWay::None:
+            m.invoke(m.fn, self, args, nullptr);
+            return 0;
+        case ResultWay::Scalar: {
+            alignas(16) unsigned char scalar[kScalarResult];
+            m.invoke(m.fn, self, args, scalar);
+            if (!FastPush(L, r, scalar)) PushNative(L, r, scalar);
+            return 1;
+        }
+        case ResultWay::ValueBox: {
+            // Constructed straight into the userdata: no copy for value results.
+            Box* box = NewValueBox(L, *r.Class());
+            m.invoke(m.fn, self, args, box->ptr);
+            box->live = true;
+            return 1;
+        }
+        case ResultWay::Slot:
+            break;
+    }
+    if (r.kind == TypeKind::String) {
+        CallIntoHeldText(m, self, args);
+        PushHeldText(L);
+        return 1;
+    }
+    return CallIntoSlot(L, m, self, args);
+}
+
+// Arguments that need construction (strings, containers, held functions...) live in an ArgFrame; the
+// result is pushed under protection while the frame is alive, or after it is gone.
+int InvokeWithFrame(lua_State* L, const MethodGroup& g, const MethodInfo& m, void* self, int argBase,
+                    int argNumberOffset) {
+    const TypeDesc& r = *m.result;
+    const ResultWay way = WayOf(r);
+    // A value result's userdata is made first, while nothing of ours is alive.
+    Box* box = way == ResultWay::ValueBox ? NewValueBox(L, *r.Class()) : nullptr;
+    alignas(16) unsigned char scalar[kScalarResult];
+    int results = -1;
+    {
+        ArgFrame frame(m);
+        void* args[kMaxArgs];
+        bool converted = true;
+        for (int i = 0; i < m.Arity() && converted; ++i) {
+            void* at = frame.Prepare(i);
+            args[i] = at;
+            converted = FastToNative(L, argBase + i, *m.params[i], at) ||
+                        ConvertArgument(L, g, m, i, argBase, argNumberOffset, at);
+        }
+        if (converted) {
+            switch (way) {
+                case ResultWay::None:
+                    m.invoke(m.fn, self, args, nullptr);
+                    results = 0;
+                    break;
+                case ResultWay::Scalar:
+                    m.invoke(m.fn, self, args, scalar);
+                    results = 1;
+                    break;
+                case ResultWay::ValueBox:
+                    m.invoke(m.fn, self, args, box->ptr);
+                    box->live = true;
+                    results = 1;
+                    break;
+                case ResultWay::Slot:
+                    results = CallIntoSlot(L, m, self, args);
+                    break;
+            }
+        }
+    }
+    // The arguments are gone: a scalar or object result may be pushed directly now.
+    if (way == ResultWay::Scalar && results == 1 && !FastPush(L, r, scalar)) PushNative(L, r, scalar);
+    if (results < 0 && box) lua_remove(L, -2);  // the unused box under the message
+    return results;
 }
 
 int InvokeOverload(lua_State* L, const MethodGroup& g, const MethodInfo& m, void* self, int argBase,
                    int argNumberOffset) {
-    void* args[kMaxArgs];
-    const int arity = m.Arity();
-    if (m.trivialArgs && m.frameSize <= kInlineFrame) {
-        // Plain arguments (numbers, booleans, pointers, handles): no construction, no destruction.
-        alignas(16) unsigned char frame[kInlineFrame];
-        for (int i = 0; i < arity; ++i) {
-            void* at = frame + m.offsets[i];
-            args[i] = at;
-            if (!FastToNative(L, argBase + i, *m.params[i], at) &&
-                !ConvertArgument(L, g, m, i, argBase, argNumberOffset, at)) {
-                return -1;
-            }
-        }
-        return CallAndPush(L, m, self, args);
+    if (!m.trivialArgs || m.frameSize > kInlineFrame) {
+        return InvokeWithFrame(L, g, m, self, argBase, argNumberOffset);
     }
-    ArgFrame frame(m);
-    for (int i = 0; i < arity; ++i) {
-        void* at = frame.Prepare(i);
+    // Plain arguments (numbers, booleans, pointers, handles): no construction, no destruction.
+    void* args[kMaxArgs];
+    alignas(16) unsigned char frame[kInlineFrame];
+    for (int i = 0; i < m.Arity(); ++i) {
+        void* at = frame + m.offsets[i];
         args[i] = at;
         if (!FastToNative(L, argBase + i, *m.params[i], at) &&
             !ConvertArgument(L, g, m, i, argBase, argNumberOffset, at)) {
@@ -292,27 +372,24 @@ int FastCall(lua_State* L, const MethodGroup& g, void* self, int argBase, int na
 
 int MethodThunk(lua_State* L) {
     const auto* g = static_cast<const MethodGroup*>(lua_touserdata(L, lua_upvalueindex(1)));
+    TESSARY_LUA_STACK_MARK(L);
     int results = kNotFast;
-    {
-        TESSARY_LUA_STACK_CHECK(L, g->qualifiedName.c_str(), results);
-        const Box* box = ToBox(L, 1);
-        if (box && box->cls->IsA(*g->owner)) {
-            if (void* self = BoxObject(box, *g->owner)) results = FastCall(L, *g, self, 2, lua_gettop(L) - 1);
-        }
-        if (results == kNotFast) results = InvokeGroup(L, *g, 1, 2, 1);
+    const Box* box = ToBox(L, 1);
+    if (box && box->cls->IsA(*g->owner)) {
+        if (void* self = BoxObject(box, *g->owner)) results = FastCall(L, *g, self, 2, lua_gettop(L) - 1);
     }
+    if (results == kNotFast) results = InvokeGroup(L, *g, 1, 2, 1);
+    TESSARY_LUA_STACK_EXPECT(L, g->qualifiedName.c_str(), results);
     if (results < 0) return RaiseError(L);
     return results;
 }
 
 int StaticThunk(lua_State* L) {
     const auto* g = static_cast<const MethodGroup*>(lua_touserdata(L, lua_upvalueindex(1)));
-    int results = kNotFast;
-    {
-        TESSARY_LUA_STACK_CHECK(L, g->qualifiedName.c_str(), results);
-        results = FastCall(L, *g, nullptr, 1, lua_gettop(L));
-        if (results == kNotFast) results = InvokeGroup(L, *g, 0, 1, 0);
-    }
+    TESSARY_LUA_STACK_MARK(L);
+    int results = FastCall(L, *g, nullptr, 1, lua_gettop(L));
+    if (results == kNotFast) results = InvokeGroup(L, *g, 0, 1, 0);
+    TESSARY_LUA_STACK_EXPECT(L, g->qualifiedName.c_str(), results);
     if (results < 0) return RaiseError(L);
     return results;
 }
@@ -320,11 +397,9 @@ int StaticThunk(lua_State* L) {
 // __call of a class table: argument 1 is the table itself.
 int ConstructThunk(lua_State* L) {
     const auto* g = static_cast<const MethodGroup*>(lua_touserdata(L, lua_upvalueindex(1)));
-    int results = 0;
-    {
-        TESSARY_LUA_STACK_CHECK(L, g->qualifiedName.c_str(), results);
-        results = InvokeGroup(L, *g, 0, 2, 1);
-    }
+    TESSARY_LUA_STACK_MARK(L);
+    const int results = InvokeGroup(L, *g, 0, 2, 1);
+    TESSARY_LUA_STACK_EXPECT(L, g->qualifiedName.c_str(), results);
     if (results < 0) return RaiseError(L);
     return results;
 }

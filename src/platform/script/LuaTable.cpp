@@ -5,10 +5,14 @@
 
 #include "platform/log/Log.h"
 #include "platform/script/LuaBridge.h"
+#include "platform/script/LuaProtected.h"
 #include "platform/script/LuaValue.h"
 
 namespace tessary {
 namespace {
+
+// Table access runs under protection: native code run by a script may call it, and a memory error
+// (pushing a key or a value allocates) must not unwind its frames.
 
 void PushKey(lua_State* L, const LuaTable::Key& key) {
     if (key.isIndex) {
@@ -18,17 +22,28 @@ void PushKey(lua_State* L, const LuaTable::Key& key) {
     }
 }
 
+// Pushes t[key] (raw) for the table behind ref; nil when the key cannot be allocated.
+void PushField(lua_State* L, int ref, const LuaTable::Key& key) {
+    if (lua_protected::Protect(L, 0, [ref, &key](lua_State* s) {
+            lua_rawgeti(s, LUA_REGISTRYINDEX, ref);
+            PushKey(s, key);
+            lua_rawget(s, -2);
+            lua_remove(s, -2);
+        }) != LUA_OK) {
+        lua_pop(L, 1);
+        lua_pushnil(L);
+    }
+}
+
 }  // namespace
 
 bool LuaTable::GetErased(const Key& key, const TypeDesc& type, void* out) const {
     lua_State* L = ref_ ? ref_->state() : nullptr;
-    if (!L) return false;
+    if (!L || !lua_checkstack(L, 4)) return false;
     const int top = lua_gettop(L);
     bool ok = false;
     try {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, ref_->ref());
-        PushKey(L, key);
-        lua_rawget(L, -2);
+        PushField(L, ref_->ref(), key);
         std::string message;
         ok = lua_bridge::ToNative(L, -1, type, out, message) == lua_bridge::Conv::Ok;
     } catch (const std::exception&) {
@@ -40,30 +55,27 @@ bool LuaTable::GetErased(const Key& key, const TypeDesc& type, void* out) const 
 
 bool LuaTable::SetErased(const Key& key, const TypeDesc& type, const void* value) {
     lua_State* L = ref_ ? ref_->state() : nullptr;
-    if (!L) return false;
+    if (!L || !lua_checkstack(L, 4)) return false;
     const int top = lua_gettop(L);
-    bool ok = true;
-    try {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, ref_->ref());
-        PushKey(L, key);
-        lua_bridge::PushNative(L, type, value);
-        lua_rawset(L, -3);
-    } catch (const std::exception& e) {
-        Log::Error(std::string("LuaTable.Set: ") + e.what());
-        ok = false;
-    }
+    const int ref = ref_->ref();
+    const int status = lua_protected::Protect(L, 0, [&](lua_State* s) {
+        lua_rawgeti(s, LUA_REGISTRYINDEX, ref);
+        PushKey(s, key);
+        lua_bridge::PushNative(s, type, value);
+        lua_rawset(s, -3);
+        lua_pop(s, 1);
+    });
+    if (status != LUA_OK) Log::Error(std::string("LuaTable.Set: ") + lua_tostring(L, -1));
     lua_settop(L, top);
-    return ok;
+    return status == LUA_OK;
 }
 
 LuaValue LuaTable::GetValue(std::string_view key) const {
     LuaValue out;
     lua_State* L = ref_ ? ref_->state() : nullptr;
-    if (!L) return out;
+    if (!L || !lua_checkstack(L, 4)) return out;
     const int top = lua_gettop(L);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, ref_->ref());
-    lua_pushlstring(L, key.data(), key.size());
-    lua_rawget(L, -2);
+    PushField(L, ref_->ref(), Key{false, 0, key});
     out = lua_bridge::ToLuaValue(L, -1);
     lua_settop(L, top);
     return out;
@@ -72,7 +84,7 @@ LuaValue LuaTable::GetValue(std::string_view key) const {
 LuaValue LuaTable::GetValue(std::int64_t index) const {
     LuaValue out;
     lua_State* L = ref_ ? ref_->state() : nullptr;
-    if (!L) return out;
+    if (!L || !lua_checkstack(L, 4)) return out;
     const int top = lua_gettop(L);
     lua_rawgeti(L, LUA_REGISTRYINDEX, ref_->ref());
     lua_rawgeti(L, -1, index);

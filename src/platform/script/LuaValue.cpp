@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/script/LuaBridge.h"
+#include "platform/script/LuaProtected.h"
 
 namespace tessary {
 
@@ -82,28 +83,28 @@ bool LuaValue::ToErased(const TypeDesc& type, void* out) const {
         L = scratch;
     }
     const int top = lua_gettop(L);
-    switch (type_) {
-        case Type::Nil:
-            lua_pushnil(L);
-            break;
-        case Type::Boolean:
-            lua_pushboolean(L, boolean_);
-            break;
-        case Type::Integer:
-            lua_pushinteger(L, integer_);
-            break;
-        case Type::Number:
-            lua_pushnumber(L, number_);
-            break;
-        case Type::String:
-            lua_pushlstring(L, string_.data(), string_.size());
-            break;
-        default:
-            lua_rawgeti(L, LUA_REGISTRYINDEX, ref_->ref());
-            break;
+    if (!lua_checkstack(L, 3)) return false;
+    bool ok = false;
+    if (type_ == Type::String) {
+        // The one push that allocates: protected, since the caller may be native code run by a script.
+        const std::string& text = string_;
+        if (lua_protected::Protect(
+                L, 0, [&text](lua_State* s) { lua_pushlstring(s, text.data(), text.size()); }) != LUA_OK) {
+            lua_settop(L, top);
+            return false;
+        }
+    } else if (type_ == Type::Nil) {
+        lua_pushnil(L);
+    } else if (type_ == Type::Boolean) {
+        lua_pushboolean(L, boolean_);
+    } else if (type_ == Type::Integer) {
+        lua_pushinteger(L, integer_);
+    } else if (type_ == Type::Number) {
+        lua_pushnumber(L, number_);
+    } else {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, ref_->ref());
     }
     std::string message;
-    bool ok = false;
     try {
         ok = lua_bridge::ToNative(L, -1, type, out, message) == lua_bridge::Conv::Ok;
     } catch (...) {
@@ -112,5 +113,45 @@ bool LuaValue::ToErased(const TypeDesc& type, void* out) const {
     lua_settop(L, top);
     return ok;
 }
+
+namespace lua_bridge {
+
+LuaValue ToLuaValue(lua_State* L, int idx) {
+    switch (lua_type(L, idx)) {
+        case LUA_TNIL:
+        case LUA_TNONE:
+            return LuaValue();
+        case LUA_TBOOLEAN:
+            return LuaValue::Boolean(lua_toboolean(L, idx) != 0);
+        case LUA_TNUMBER:
+            if (lua_isinteger(L, idx)) return LuaValue::Integer(lua_tointeger(L, idx));
+            return LuaValue::Number(lua_tonumber(L, idx));
+        case LUA_TSTRING: {
+            std::size_t size = 0;
+            const char* s = lua_tolstring(L, idx, &size);
+            return LuaValue::String(std::string(s, size));
+        }
+        default: {
+            const int t = lua_type(L, idx);
+            const LuaValue::Type type = t == LUA_TTABLE      ? LuaValue::Type::Table
+                                        : t == LUA_TFUNCTION ? LuaValue::Type::Function
+                                        : t == LUA_TUSERDATA ? LuaValue::Type::Userdata
+                                                             : LuaValue::Type::Other;
+            if (!lua_checkstack(L, 3)) return LuaValue();
+            lua_pushvalue(L, idx);
+            const int ref = lua_protected::Ref(L);
+            if (ref == LUA_NOREF) return LuaValue();
+            try {
+                return LuaValue::Reference(type,
+                                           std::make_shared<script_detail::LuaRef>(ImplOf(L).link, ref));
+            } catch (...) {
+                luaL_unref(L, LUA_REGISTRYINDEX, ref);
+                throw;
+            }
+        }
+    }
+}
+
+}  // namespace lua_bridge
 
 }  // namespace tessary

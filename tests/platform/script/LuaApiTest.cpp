@@ -42,6 +42,9 @@ TEST_F(LuaApiTest, AnnotatesEverythingUnderNative) {
         "---@overload fun(x: number, y: number, z: number): native.Vector3\n",
         "---@field zero native.Vector3 (static)\n",
         "function native.IsNull(obj) end\n",
+        // A raw static: its declared parameters and results.
+        "--- how many numbers, and their sum\n---@param first number\n---@param second number?\n"
+        "---@return integer\n---@return number\nfunction native.Counter.CountAndSum(first, second) end\n",
     };
     for (const char* fragment : expected) {
         EXPECT_NE(api.find(fragment), std::string::npos) << "missing:\n" << fragment;

@@ -103,6 +103,20 @@ TEST_F(LuaBridgeTest, ArgumentErrorsUseTheStandardForm) {
     EXPECT_EQ(lua_gettop(L()), 0);
 }
 
+TEST_F(LuaBridgeTest, NumbersGivenForStringsReadAsTostringWritesThem) {
+    // String parameters accept numbers, as luaL_checkstring does, in tostring's spelling.
+    EXPECT_TRUE(Run(R"(
+        local numbers = {0, 42, -7, math.maxinteger, math.mininteger, 2.5, 3.0, -0.0, 0.1, 1/3, 1e100,
+                         2^63, -1e-300, math.huge, -math.huge}
+        for _, x in ipairs(numbers) do
+            c.name = x
+            if c.name ~= tostring(x) then error(tostring(x) .. ' read as ' .. c.name) end
+        end
+        return true
+    )")
+                    .AsBool());
+}
+
 TEST_F(LuaBridgeTest, EnumerationsAreTablesOfIntegersAndRoundTrip) {
     EXPECT_EQ(Run("return native.Counter.Mode.Fast").AsInteger(), 1);
     EXPECT_EQ(Run("return c:NextMode(native.Counter.Mode.Fast)").AsInteger(), 7);
@@ -177,6 +191,12 @@ TEST_F(LuaBridgeTest, StaticsConstructorsAndSharedInstances) {
     Run("held = nil collectgarbage() collectgarbage()");
     EXPECT_EQ(Counter::alive, aliveBefore)
         << "instances owned by dropped userdata are released by finalisers";
+    // A raw static works on the stack itself: any count of arguments, several results, its own
+    // argument errors.
+    EXPECT_EQ(Run("local n, sum = native.Counter.CountAndSum(1, 2.5, 3) return n .. ' ' .. sum").AsString(),
+              "3 6.5");
+    EXPECT_EQ(ErrorOf("native.Counter.CountAndSum(1, 'x')"),
+              "[string \"chunk\"]:1: bad argument #2 to 'CountAndSum' (number expected, got string)");
 }
 
 TEST_F(LuaBridgeTest, OneObjectIsOneUserdataAcrossCallsAndCoroutines) {

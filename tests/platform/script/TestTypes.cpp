@@ -1,9 +1,25 @@
 #include "platform/script/TestTypes.h"
 
+#include <lua.hpp>
+
 #include "platform/reflect/ClassRegistry.h"
 #include "platform/reflect/MathReflection.h"
 
 namespace tessary::test {
+
+namespace {
+
+// A raw static function: any count of numbers in, two results out.
+int CountAndSum(lua_State* L) {
+    const int n = lua_gettop(L);
+    lua_Number sum = 0;
+    for (int i = 1; i <= n; ++i) sum += luaL_checknumber(L, i);
+    lua_pushinteger(L, n);
+    lua_pushnumber(L, sum);
+    return 2;
+}
+
+}  // namespace
 
 void Counter::Reflect(ClassBuilder<Counter>& c) {
     c.Doc("A test counter with one field of every kind.");
@@ -44,6 +60,9 @@ void Counter::Reflect(ClassBuilder<Counter>& c) {
     c.Method("Fail", &Counter::Fail);
     c.Method("Notify", &Counter::Notify);
     c.StaticMethod("Make", &Counter::Make).Args({"start"});
+    c.RawStaticMethod("CountAndSum", &CountAndSum, {{"first", "number"}, {"second", "number?"}},
+                      {"integer", "number"})
+        .Doc("how many numbers, and their sum");
     c.StaticField("created", &Counter::created);
     c.StaticField("motto", &Counter::motto);
     c.Enum<Mode>("Mode").Value("Slow", Mode::Slow).Value("Fast", Mode::Fast).Value("Turbo", Mode::Turbo);

@@ -252,8 +252,17 @@ TEST_F(LuaBridgeTest, EngineObjectsAreCheckedHandles) {
     (void)panel;
 }
 
+// ThreadSanitizer does not see the longjmp of a Lua error inside the (uninstrumented) Lua library and
+// keeps the skipped frames' state: there, only every 100th round raises, so the run stays small.
+#if defined(__SANITIZE_THREAD__)
+constexpr int kRaiseEvery = 100;
+#else
+constexpr int kRaiseEvery = 1;
+#endif
+
 TEST_F(LuaBridgeTest, StackStaysBalancedOverManyCalls) {
     WidgetWorld::Create<Button>("ok");
+    ASSERT_TRUE(env.SetGlobal("raiseEvery", kRaiseEvery));
     const int before = lua_gettop(L());
     lua_rawgeti(L(), LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
     lua_pop(L(), 1);
@@ -266,7 +275,7 @@ TEST_F(LuaBridgeTest, StackStaysBalancedOverManyCalls) {
             local v = native.Vector3(i, 0, 0) + c.offset
             c.onChange = function() end
             b:Click()
-            pcall(c.Scale, c, "bad")
+            if i % raiseEvery == 0 then pcall(c.Scale, c, "bad") end
         end
     )");
     EXPECT_EQ(lua_gettop(L()), before);

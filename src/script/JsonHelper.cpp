@@ -3,38 +3,12 @@
 #include <lua.hpp>
 #include <vector>
 
+#include "platform/json/JsonRead.h"
 #include "platform/reflect/ClassBuilder.h"
 #include "script/LuaJson.h"
 #include "script/LuaJsonFunctions.h"
 
 namespace tessary {
-namespace {
-
-// The deepest nesting of a text, counted outside strings; stops early past `limit`. Lets the parsers
-// refuse deep documents before any recursion starts.
-bool NestingWithin(std::string_view text, int limit) {
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) return false;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
-}
-
-}  // namespace
 
 bool JsonHelper::Fail(const std::string& what, std::string& json, bool log) {
     json.clear();
@@ -99,7 +73,7 @@ std::string JsonHelper::ToJson(const LuaTable& table) {
 }
 
 bool JsonHelper::Parse(std::string_view json, nlohmann::json& out, std::string& error) {
-    if (!NestingWithin(json, MaxDepth)) {
+    if (FindJsonTooDeep(json, MaxDepth) != std::string_view::npos) {
         error = "JSON nested deeper than " + std::to_string(MaxDepth) + " levels";
         return false;
     }

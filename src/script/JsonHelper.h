@@ -15,6 +15,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "platform/json/JsonRead.h"
 #include "platform/log/Log.h"
 #include "platform/reflect/JsonFields.h"
 #include "platform/reflect/TypeDesc.h"
@@ -34,7 +35,7 @@ class JsonHelper {
 public:
     // Texts that count as an empty JSON value.
     static inline const std::array<std::string, 3> Nulls = {"null", "NULL", "Null"};
-    static constexpr int MaxDepth = 512;
+    static constexpr int MaxDepth = kMaxJsonDepth;
 
     // Compact JSON of a value; on a JSON error (invalid UTF-8 in a string) the error is logged and the
     // empty string returned.

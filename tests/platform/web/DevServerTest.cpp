@@ -176,36 +176,16 @@ TEST_F(DevServerTest, RefusesAMissingRootAndABusyPort) {
 
 // The tool itself: announces its port, serves with faults, stops on SIGTERM.
 TEST_F(DevServerTest, ToolServesAFolderUntilTerminated) {
-    fs::path tool = fs::path(TESSARY_BINARY_DIR) / "apps" / "serve" / "tessary-serve";
-    if (!fs::exists(tool)) GTEST_SKIP() << "tessary-serve is not built";
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
-        ::close(out[0]);
-        ::close(out[1]);
-        std::string repo = root_.string();
-        ::execl(tool.c_str(), "tessary-serve", "--repo", repo.c_str(), "--port", "0", "--fault",
-                "fail:v1/*:1", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    std::string line;
-    char c = 0;
-    while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    ::close(out[0]);
-    ASSERT_EQ(line.rfind("listening on 127.0.0.1:", 0), 0u) << line;
-    httplib::Client client("127.0.0.1", std::stoi(line.substr(line.rfind(':') + 1)));
+    if (!fs::exists(webtest::ServeTool::Path())) GTEST_SKIP() << "tessary-serve is not built";
+    webtest::ServeTool tool({"--repo", root_.string(), "--port", "0", "--fault", "fail:v1/*:1"});
+    ASSERT_NE(tool.port, 0) << tool.firstLine;
+    httplib::Client client("127.0.0.1", tool.port);
     auto first = client.Get("/v1/a.bin");
     auto second = client.Get("/v1/a.bin");
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->status, 500);
     EXPECT_EQ(second->body, data_);
-    ::kill(pid, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    const int status = tool.Terminate();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 

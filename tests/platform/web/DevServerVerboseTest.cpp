@@ -150,39 +150,19 @@ TEST_F(DevServerVerboseTest, RecordsTheBytesSentBeforeTheClientLeft) {
 
 // The tool's verbose line tells a cut body from a whole one.
 TEST_F(DevServerVerboseTest, ToolPrintsTheBytesSent) {
-    fs::path tool = fs::path(TESSARY_BINARY_DIR) / "apps" / "serve" / "tessary-serve";
-    if (!fs::exists(tool)) GTEST_SKIP() << "tessary-serve is not built";
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
-        ::close(out[0]);
-        ::close(out[1]);
-        std::string repo = root_.string();
-        ::execl(tool.c_str(), "tessary-serve", "--repo", repo.c_str(), "--port", "0", "--verbose", "--fault",
-                "cut:v1/*:300", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    std::string output;
-    char c = 0;
-    while (::read(out[0], &c, 1) == 1 && c != '\n') output += c;
-    ASSERT_EQ(output.rfind("listening on 127.0.0.1:", 0), 0u) << output;
-    httplib::Client client("127.0.0.1", std::stoi(output.substr(output.rfind(':') + 1)));
+    if (!fs::exists(webtest::ServeTool::Path())) GTEST_SKIP() << "tessary-serve is not built";
+    webtest::ServeTool tool(
+        {"--repo", root_.string(), "--port", "0", "--verbose", "--fault", "cut:v1/*:300"});
+    ASSERT_NE(tool.port, 0) << tool.firstLine;
+    httplib::Client client("127.0.0.1", tool.port);
     auto cut = client.Get("/v1/a.bin", {{"Range", "bytes=0-"}});
     auto whole = client.Get("/v1/a.bin");
     ASSERT_TRUE(whole);
     EXPECT_FALSE(cut && cut->body == data_);
     EXPECT_EQ(whole->body, data_);
-    ::kill(pid, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    const int status = tool.Terminate();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    output.clear();
-    while (::read(out[0], &c, 1) == 1) output += c;
-    ::close(out[0]);
+    const std::string output = tool.RestOfOutput();
     EXPECT_NE(output.find("[info] GET /v1/a.bin Range bytes=0- -> 206 (300 of 1000 bytes sent)\n"),
               std::string::npos)
         << output;

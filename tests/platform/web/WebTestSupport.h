@@ -3,6 +3,8 @@
 // and a frame loop that stops at a predicate (with a generous safety limit so
 // a broken transfer fails the test instead of hanging it).
 #include <openssl/evp.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -106,5 +108,58 @@ inline bool RunFrames(const std::function<bool()>& done, const std::function<voi
     }
     return true;
 }
+
+// tessary-serve as a child process, its standard output on a pipe; `port` is read from its first line
+// ("listening on 127.0.0.1:<port>"), 0 when that line did not come.
+struct ServeTool {
+    pid_t pid = -1;
+    int output = -1;
+    int port = 0;
+    std::string firstLine;
+
+    static fs::path Path() { return fs::path(TESSARY_BINARY_DIR) / "apps" / "serve" / "tessary-serve"; }
+
+    explicit ServeTool(const std::vector<std::string>& args) {
+        int out[2];
+        if (::pipe(out) != 0) return;
+        pid = ::fork();
+        if (pid == 0) {
+            ::dup2(out[1], STDOUT_FILENO);
+            ::close(out[0]);
+            ::close(out[1]);
+            const std::string tool = Path().string();
+            std::vector<char*> argv = {const_cast<char*>("tessary-serve")};
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(tool.c_str(), argv.data());
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        output = out[0];
+        char c = 0;
+        while (::read(output, &c, 1) == 1 && c != '\n') firstLine += c;
+        if (firstLine.rfind("listening on 127.0.0.1:", 0) == 0)
+            port = std::stoi(firstLine.substr(firstLine.rfind(':') + 1));
+    }
+    ~ServeTool() {
+        if (output >= 0) ::close(output);
+    }
+    ServeTool(const ServeTool&) = delete;
+    ServeTool& operator=(const ServeTool&) = delete;
+
+    // SIGTERM, then the exit status as waitpid gives it (-1 when the child is gone).
+    int Terminate() {
+        ::kill(pid, SIGTERM);
+        int status = 0;
+        return ::waitpid(pid, &status, 0) == pid ? status : -1;
+    }
+    // Everything the tool wrote after its first line, once it has ended.
+    std::string RestOfOutput() {
+        std::string rest;
+        char c = 0;
+        while (::read(output, &c, 1) == 1) rest += c;
+        return rest;
+    }
+};
 
 }  // namespace tessary::webtest

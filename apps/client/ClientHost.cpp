@@ -26,6 +26,7 @@
 #include "platform/app/Application.h"
 #include "platform/assetpkg/AssetPackageService.h"
 #include "platform/assetpkg/BuildinFileManifest.h"
+#include "platform/assetpkg/CacheCheck.h"
 #include "platform/assetpkg/pack/PackConfig.h"
 #include "platform/log/Log.h"
 #include "platform/log/LogSinks.h"
@@ -176,6 +177,7 @@ public:
 
     int Run() {
         if (!Configure()) return kExitBadInput;
+        if (options_.verifyCache) return VerifyCache();
         std::vector<ClientEvent> events;
         if (!options_.events.empty()) {
             std::string error;
@@ -383,6 +385,14 @@ private:
             "tessary-client: no packed content in {0}: pass --builtin-dir with a folder made by "
             "tessary-pack --builtin, or --play-mode 0 to read the content source tree",
             builtin);
+    }
+
+    // --verify-cache: every package's saved version, read byte for byte.
+    int VerifyCache() {
+        const CacheVerification result =
+            VerifyContentCaches(app_.persistentDataPath(), app_.streamingAssetsPath(),
+                                [](const std::string& line) { Log::Info("tessary-client: " + line); });
+        return result.damaged > 0 ? kExitCacheRepaired : 0;
     }
 
     // One press of the update window's oldest visible confirm button, before frame `frame` runs.

@@ -26,6 +26,7 @@ struct ClientOptions {
     std::vector<std::string> sets;   // --set /pointer=value: settings overrides, in order
     bool exitOnScriptError = false;  // --exit-on-script-error: a script error ends the run (exit code 3)
     bool untilEntered = false;       // --until-entered: end once the game scripts have started
+    bool verifyCache = false;        // --verify-cache: check the content cache byte for byte and exit
 };
 
 }  // namespace tessary::client

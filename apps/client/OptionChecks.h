@@ -10,6 +10,7 @@ namespace tessary::client {
 // Exit codes of tessary-client (docs/client.md).
 constexpr int kExitBadInput = 2;
 constexpr int kExitScriptError = 3;
+constexpr int kExitCacheRepaired = 4;  // --verify-cache found damaged files (and removed them)
 
 // Limits: a run of more frames or seconds than this is a typo, and a step above a second is no
 // frame rate a game runs at (it would also overflow the clock's tick count for very large steps).

@@ -44,6 +44,8 @@ int main(int argc, char** argv) {
     app.add_flag("--exit-on-script-error", o.exitOnScriptError,
                  "end the run with exit code 3 at the first script error");
     app.add_flag("--until-entered", o.untilEntered, "end the run once the game scripts have started");
+    app.add_flag("--verify-cache", o.verifyCache,
+                 "check every cached bundle against its manifest, remove damaged ones, and exit");
     snapshotAt->needs(snapshot);
     snapshot->needs(snapshotAt);
 

@@ -14,6 +14,7 @@
 #include "script/JsonHelper.h"
 #include "sdk/EventTrackProxy.h"
 #include "update/FsmGetRemoteConfig.h"
+#include "update/PatchDownloadFlag.h"
 #include "update/PatchEventDefine.h"
 #include "update/PatchStates.h"
 #include "update/PatchVersions.h"
@@ -89,6 +90,14 @@ Task FsmInitializePackage::Run() {
     } catch (const VersionFormatError& e) {
         Log::Error(std::string("update check: ") + e.what());
         Fail();
+        co_return;
+    }
+    if (!needUpdate && LacksDownloadedFiles(*package)) {
+        // Same version, but files of it are gone from the cache (removed as damaged, or deleted):
+        // the update runs to fetch them again instead of entering a game that cannot load them.
+        Log::Info("CheckNeedUpdate: files of version " + version +
+                  " are missing from the cache; fetching them");
+        _machine->ChangeState<FsmUpdatePackageVersion>();
         co_return;
     }
     if (needUpdate) {
@@ -168,6 +177,11 @@ std::string FsmInitializePackage::GetHostServerURL() {
     const std::string host = base + "/" + version;
     Log::Info("hostUrl:" + host);
     return host;
+}
+
+bool FsmInitializePackage::LacksDownloadedFiles(AssetPackage& package) {
+    auto downloader = package.CreateResourceDownloader(PatchDownloadFlag::GetFlagContents(), 1, 0, 0);
+    return downloader && downloader->TotalDownloadCount() > 0;
 }
 
 bool FsmInitializePackage::CheckNeedUpdate() {

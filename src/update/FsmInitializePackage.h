@@ -18,6 +18,8 @@
 
 namespace tessary {
 
+class AssetPackage;
+
 class FsmInitializePackage : public PatchStateNode {
 public:
     static constexpr const char* kTips = "初始化资源包！";
@@ -51,6 +53,8 @@ public:
     std::string GetHostServerURL();
     // Play modes 2 and 3: whether the content must be updated.
     bool CheckNeedUpdate();
+    // Whether files of the active version for the start-up tags are neither cached nor built in.
+    static bool LacksDownloadedFiles(AssetPackage& package);
 
 private:
     Task Run();

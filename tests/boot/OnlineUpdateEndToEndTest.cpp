@@ -186,5 +186,48 @@ TEST_F(OnlineUpdateEndToEndTest, ServerStoppedMidDownloadAndRestarted) {
     ExpectCompleteCache();
 }
 
+// A cached bundle damaged behind the client's back (same size, one byte changed): --verify-cache
+// finds it and removes it (exit code 4, then 0); an offline start checks the downloaded version
+// itself and plays the built-in one instead of hanging; the next online start repairs the cache.
+TEST_F(OnlineUpdateEndToEndTest, DamagedCacheIsFoundRemovedAndRepaired) {
+    ASSERT_TRUE(StartServer({}));
+    ExpectVersion2(RunClient(2, 60));
+    const fs::path bundles = temp_.path() / "data/ContentCache/DefaultPackage/bundles";
+    auto damage = [&](const std::string& prefix) {
+        for (const auto& entry : fs::directory_iterator(bundles)) {
+            if (!entry.path().filename().string().starts_with(prefix)) continue;
+            std::fstream file(entry.path(), std::ios::in | std::ios::out | std::ios::binary);
+            file.seekp(10);
+            file.put('\x7f');
+            return true;
+        }
+        return false;
+    };
+    auto verify = [&](int expectedCode) {
+        const fs::path out = temp_.path() / ("verify-" + std::to_string(runs_++) + ".txt");
+        EXPECT_EQ(Wait(Spawn(kClient,
+                             {"--verify-cache", "--data-dir", (temp_.path() / "data").string(),
+                              "--builtin-dir", Builtin()},
+                             out)),
+                  expectedCode);
+        return ReadFile(out);
+    };
+    ASSERT_TRUE(damage("lua_"));
+    const std::string found = verify(4);
+    EXPECT_NE(found.find(" is damaged; it was removed and the next update downloads it again"),
+              std::string::npos)
+        << found;
+    EXPECT_NE(verify(0).find("DefaultPackage version 2: bundles intact 0, damaged 0"), std::string::npos);
+    EXPECT_NE(RunClient(2, 60).find("[info] downloaded 1 file"), std::string::npos) << "repaired";
+
+    ASSERT_TRUE(damage("lua_"));
+    const std::string offline = RunClient(1, 30);
+    EXPECT_NE(offline.find("Init resource package version : 1"), std::string::npos) << offline;
+    EXPECT_NE(offline.find("Main.Start(): the game scripts are running"), std::string::npos) << offline;
+
+    EXPECT_NE(RunClient(2, 60).find("[info] downloaded 1 file"), std::string::npos) << "repaired again";
+    ExpectCompleteCache();
+}
+
 }  // namespace
 }  // namespace tessary::test

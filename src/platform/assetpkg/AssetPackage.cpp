@@ -60,7 +60,9 @@ bool AssetPackage::SavePackageVersion() {
 }
 
 bool AssetPackage::HasUnsavedVersion() const {
-    if (core_->IsSimulation() || !core_->activeVersionFile) return false;
+    // Only an update makes a version permanent: offline, the active version may be the built-in one
+    // standing in for a downloaded version that lost a bundle, which an online start repairs.
+    if (!core_->IsOnline() || !core_->activeVersionFile) return false;
     return !core_->persistedVersionFile ||
            core_->persistedVersionFile->packageVersion != core_->activeVersionFile->packageVersion;
 }

@@ -9,6 +9,7 @@
 #include "platform/assetpkg/AssetProvider.h"
 #include "platform/assetpkg/AssetTypeRegistry.h"
 #include "platform/assetpkg/BundleLoader.h"
+#include "platform/assetpkg/CacheCheck.h"
 #include "platform/assetpkg/Checksum.h"
 #include "platform/assetpkg/FileStreamDecryption.h"
 #include "platform/assetpkg/FileUtil.h"
@@ -213,6 +214,24 @@ void PackageCore::DiscardIfCached(const BundleLoader& loader) {
     SaveCacheIndex();
     assetlog::Warning("cached bundle " + loader.FileName() + " is damaged (" + loader.Error() +
                       "); it was removed and the next update downloads it again");
+}
+
+std::vector<std::string> PackageCore::CheckCachedBundlesNow(const PackageManifest& version) {
+    std::vector<std::string> lost;
+    if (!cache) return lost;
+    const CacheCheckResult checked = CheckCachedBundles(*cache, version);
+    for (const auto& fileName : checked.intact) verifiedThisRun.insert(cache->BundlePath(fileName));
+    // Bundles that were never downloaded (those of tags fetched on demand) are not lost: only a
+    // damaged one that no built-in copy replaces is.
+    for (const PackageBundle& bundle : version.bundles) {
+        if (std::find(checked.damaged.begin(), checked.damaged.end(), bundle.fileName) ==
+            checked.damaged.end())
+            continue;
+        assetlog::Warning("cached bundle " + bundle.fileName + " is damaged; it was removed");
+        if (!IsBundleBuiltin(bundle)) lost.push_back(bundle.fileName);
+    }
+    SaveCacheIndex();
+    return lost;
 }
 
 bool PackageCore::IsBundleCached(const PackageBundle& bundle) {

@@ -79,6 +79,9 @@ struct PackageCore : std::enable_shared_from_this<PackageCore> {
     // A cached bundle that failed to open (checksum, format, not a file) is removed from the cache, so
     // the next update fetches it again instead of trusting it for ever.
     void DiscardIfCached(const BundleLoader& loader);
+    // Reads the cached bundles of `version` in full now, removes damaged ones and returns the file
+    // names of those that no built-in copy replaces.
+    std::vector<std::string> CheckCachedBundlesNow(const PackageManifest& version);
     // Makes the active manifest version the one the next start uses.
     bool SavePackageVersion(std::string& error);
 

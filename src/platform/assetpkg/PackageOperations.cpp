@@ -10,6 +10,7 @@
 #include "platform/assetpkg/AssetPackageService.h"
 #include "platform/assetpkg/Checksum.h"
 #include "platform/assetpkg/FileUtil.h"
+#include "platform/assetpkg/LocalVersion.h"
 #include "platform/assetpkg/PackageCore.h"
 #include "platform/assetpkg/PathRules.h"
 
@@ -18,38 +19,6 @@ namespace tessary {
 namespace {
 
 constexpr size_t kDeletesPerStep = 200;
-
-struct LoadedVersion {
-    PackageVersionFile versionFile;
-    std::shared_ptr<PackageManifest> manifest;
-    std::string manifestPath;
-};
-
-// Reads a version file and the manifest it names from `folder`. False with an empty
-// error when there is no version file; false with an error when something is wrong.
-bool LoadLocalVersion(const std::string& versionPath, const std::string& folder,
-                      const std::string& packageName, LoadedVersion& out, std::string& error) {
-    error.clear();
-    if (!FileExists(versionPath)) return false;
-    std::string text;
-    if (!ReadFileCapped(versionPath, PackageVersionFile::kMaxFileSize, text, error)) return false;
-    if (!PackageVersionFile::Parse(text, out.versionFile, error)) {
-        error = versionPath + ": " + error;
-        return false;
-    }
-    if (out.versionFile.packageName != packageName) {
-        error = versionPath + " belongs to package " + out.versionFile.packageName;
-        return false;
-    }
-    out.manifestPath = JoinPath(folder, out.versionFile.manifestFileName);
-    if (!ReadFileCapped(out.manifestPath, PackageManifest::kMaxFileSize, text, error)) return false;
-    out.manifest = ParseVerifiedManifest(text, out.versionFile, packageName, error);
-    if (!out.manifest) {
-        error = out.manifestPath + ": " + error;
-        return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -179,6 +148,24 @@ bool InitializationOperation::Run(std::string& error) {
         chosen = &persisted;
     } else if (hasBuiltin) {
         chosen = &builtin;
+    }
+    // Offline, nothing can repair the downloaded version later: check its cached bundles now, and
+    // play the built-in version instead when a damaged bundle of the downloaded one has no built-in copy.
+    if (chosen == &persisted && !core.IsOnline()) {
+        const std::vector<std::string> lost = core.CheckCachedBundlesNow(*persisted.manifest);
+        if (!lost.empty()) {
+            std::string names;
+            for (const auto& name : lost) names += (names.empty() ? "" : ", ") + name;
+            const std::string what = "the downloaded version " + persisted.versionFile.packageVersion +
+                                     " of package " + core.name + " has damaged bundles (" + names +
+                                     ", removed) and cannot be played offline";
+            if (!hasBuiltin) {
+                error = what + "; start online to download them again";
+                return false;
+            }
+            assetlog::Warning(what + "; playing the built-in version " + builtin.versionFile.packageVersion);
+            chosen = &builtin;
+        }
     }
     if (chosen) {
         core.manifest = chosen->manifest;

@@ -57,6 +57,7 @@ public:
         if (options.timeoutSeconds > 0) {
             curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, webdetail::SecondsToMs(options.timeoutSeconds));
         }
+        if (!options.caFile.empty()) curl_easy_setopt(easy_, CURLOPT_CAINFO, options.caFile.c_str());
         curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &HttpTransfer::OnBody);
         curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
         curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &HttpTransfer::OnHeader);

@@ -35,6 +35,9 @@ struct HttpRequestOptions {
     double timeoutSeconds = 60;  // whole request; 0 or less = no limit
     std::map<std::string, std::string> headers;
     uint64_t maxBodyBytes = 0;  // a longer answer fails with an error; 0 = no limit
+    // PEM file of the certificate authorities to trust instead of the system's (a private server's
+    // own authority); empty = the system's. Certificates are verified either way.
+    std::string caFile;
 };
 
 class WebClient {

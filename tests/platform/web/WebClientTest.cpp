@@ -253,5 +253,56 @@ TEST(WebClientTls, RefusesAnUntrustedCertificate) {
     EXPECT_EQ(result->body, "");
 }
 
+// An https address may be redirected to https only: a server cannot move the transfer to plain
+// http. The same server's redirect to https shows the certificate is trusted.
+TEST(WebClientTls, AnHttpsAddressIsNeverRedirectedToPlainHttp) {
+    webtest::ScratchFolder folder;
+    std::string cert = (folder.path() / "cert.pem").string();
+    std::string key = (folder.path() / "key.pem").string();
+    WriteSelfSignedCertificate(cert, key);
+
+    auto plain = std::make_unique<httplib::Server>();
+    plain->Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("plain", "text/plain");
+    });
+    LoopbackServer plainServer(std::move(plain));
+    ASSERT_TRUE(plainServer.Start());
+    const std::string plainUrl = "http://127.0.0.1:" + std::to_string(plainServer.port()) + "/hello";
+
+    auto tls = std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str());
+    ASSERT_TRUE(tls->is_valid());
+    tls->Get("/hello",
+             [](const httplib::Request&, httplib::Response& res) { res.set_content("tls", "text/plain"); });
+    tls->Get("/to-http",
+             [&](const httplib::Request&, httplib::Response& res) { res.set_redirect(plainUrl); });
+    tls->Get("/to-https",
+             [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
+    LoopbackServer server(std::move(tls));
+    ASSERT_TRUE(server.Start());
+    const std::string base = "https://127.0.0.1:" + std::to_string(server.port());
+
+    WebClient client;
+    HttpRequestOptions options;
+    options.caFile = cert;
+    auto get = [&](const std::string& url) {
+        std::optional<HttpResponse> result;
+        client.Get(url, options, [&](const HttpResponse& r) { result = r; });
+        EXPECT_TRUE(RunFrames([&] { return result.has_value(); }, [&] { client.DispatchCompleted(); }));
+        return result.value_or(HttpResponse{});
+    };
+    const HttpResponse secure = get(base + "/to-https");
+    EXPECT_TRUE(secure.Ok()) << secure.error;
+    EXPECT_EQ(secure.body, "tls");
+
+    const HttpResponse downgraded = get(base + "/to-http");
+    EXPECT_FALSE(downgraded.Ok());
+    EXPECT_NE(downgraded.error, "") << "status " << downgraded.status;
+    EXPECT_NE(downgraded.body, "plain");
+
+    // Plain http may still be redirected (the development repository is plain http on loopback).
+    const HttpResponse loopback = get(plainUrl);
+    EXPECT_TRUE(loopback.Ok()) << loopback.error;
+}
+
 }  // namespace
 }  // namespace tessary

@@ -18,7 +18,7 @@ namespace {
 struct NetProbe {
     static int CurrentId() {
         NetWorkManager* manager = NetWorkManager::GetInstance();
-        return manager ? manager->mBuffValue.first : -1;
+        return manager ? manager->mBuffValue.Key : -1;
     }
 };
 

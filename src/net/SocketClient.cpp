@@ -127,7 +127,8 @@ struct SocketClient::Impl {
     static void Shutdown(Connection& c) {
         c.shut = true;
         c.connected = false;
-        c.writes.clear();
+        // A write in flight still reads its frame: its completion drops the queue.
+        if (!c.writing) c.writes.clear();
         asio::error_code ignored;
         c.resolver.cancel();
         if (c.socket.is_open()) {
@@ -226,14 +227,14 @@ struct SocketClient::Impl {
     void StartWrite(const ConnectionPtr& c) {
         c->writing = true;
         asio::async_write(c->socket, asio::buffer(c->writes.front()), [this, c](const asio::error_code& ec, std::size_t) {
-            if (ec) {
-                if (!c->shut && IsCurrent(*c)) Log::Error("OnWrite--->>>" + ec.message());
+            if (ec || c->shut) {
+                if (ec && !c->shut && IsCurrent(*c)) Log::Error("OnWrite--->>>" + ec.message());
                 c->writes.clear();
                 c->writing = false;
                 return;
             }
             c->writes.pop_front();
-            if (c->writes.empty() || c->shut) {
+            if (c->writes.empty()) {
                 c->writing = false;
             } else {
                 StartWrite(c);

@@ -2,7 +2,10 @@
 // A game-server stand-in for the socket tests: listens on a loopback port and, once the client has
 // connected, writes and reads raw bytes on the test's thread. Waits are bounded, so a client that
 // never connects fails the test instead of hanging it.
+#include <sys/socket.h>
+
 #include <asio.hpp>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -39,6 +42,7 @@ public:
             acceptor_.accept(socket_, ec);
             if (!ec) {
                 socket_.non_blocking(false);
+                fd_ = socket_.native_handle();
                 return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -61,6 +65,8 @@ public:
         socket_.read_some(asio::buffer(&byte, 1), ec);
         return ec == asio::error::eof || ec == asio::error::connection_reset;
     }
+    // Ends a blocking write on another thread (the descriptor's own call, not the socket object's).
+    void Unblock() { ::shutdown(fd_.load(), SHUT_RDWR); }
     void Close() {
         asio::error_code ec;
         socket_.close(ec);
@@ -71,6 +77,7 @@ private:
     asio::io_context io_;
     asio::ip::tcp::acceptor acceptor_;
     asio::ip::tcp::socket socket_;
+    std::atomic<int> fd_{-1};
 };
 
 // Takes `count` queued events, waiting up to 10 s for them.

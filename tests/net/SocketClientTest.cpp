@@ -230,8 +230,9 @@ TEST_F(SocketClientTest, AfterCloseNothingOfTheOldConnectionIsQueuedOrReachesThe
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(NetWorkManager::PendingEvents(), 0u);
     stop = true;
-    first.Close();
+    first.Unblock();
     flood.join();
+    first.Close();
 
     LoopbackPeer second;
     Connect(second);
@@ -262,8 +263,9 @@ TEST_F(SocketClientTest, ClosingAndReconnectingWhileCompletionsRunIsSafe) {
         std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random)));
         client.Close();
         stop = true;
-        peer.Close();
+        peer.Unblock();
         flood.join();
+        peer.Close();
         NetWorkManager::ClearEvents();
     }
     EXPECT_FALSE(client.IsConnected());

@@ -45,6 +45,18 @@ bool NetWorkManager::TakeEvent(SocketEvent& out) {
     return true;
 }
 
+std::size_t NetWorkManager::TakeAllEvents(std::deque<SocketEvent>& out) {
+    std::lock_guard lock(lock_);
+    const std::size_t n = queue_.size();
+    if (out.empty()) {
+        out.swap(queue_);
+    } else {
+        for (SocketEvent& event : queue_) out.push_back(std::move(event));
+        queue_.clear();
+    }
+    return n;
+}
+
 void NetWorkManager::Awake() { instance_ = this; }
 
 void NetWorkManager::Update() {

@@ -42,6 +42,8 @@ public:
     static void ClearEvents();
     // Takes the oldest event (tools and benchmarks that drain the queue without scripts).
     static bool TakeEvent(SocketEvent& out);
+    // Appends every queued event to `out` under one lock; returns how many.
+    static std::size_t TakeAllEvents(std::deque<SocketEvent>& out);
 
     // The pair being dispatched.
     SocketEvent mBuffValue;

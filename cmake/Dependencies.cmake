@@ -26,4 +26,9 @@ target_include_directories(stb::stb SYSTEM INTERFACE /usr/include/stb)
 # asio standalone (header-only)
 add_library(asio::asio INTERFACE IMPORTED)
 target_compile_definitions(asio::asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
+# ThreadSanitizer does not model the fences asio adds around handlers (its queues are locked
+# anyway); without them the sanitizer sees the real synchronisation only.
+if(CMAKE_CXX_FLAGS MATCHES "sanitize=thread")
+  target_compile_definitions(asio::asio INTERFACE ASIO_DISABLE_FENCED_BLOCK)
+endif()
 target_link_libraries(asio::asio INTERFACE Threads::Threads)

@@ -21,7 +21,7 @@ struct KnownSetting {
 constexpr KnownSetting kKnown[] = {
     {"/productName", Kind::Text},           {"/repository/development", Kind::Text},
     {"/repository/production", Kind::Text}, {"/gameServer/host", Kind::Text},
-    {"/gameServer/port", Kind::Port},       {"/assets/defaultPackage", Kind::Text},
+    {"/gameServer/port", Kind::Port},       {"/gameServer/maxFrameBytes", Kind::Count},       {"/assets/defaultPackage", Kind::Text},
     {"/assets/bundleKey", Kind::Text},      {"/scripts/rc4Pass", Kind::Text},
     {"/scripts/supportFolder", Kind::Text}, {"/scripts/memoryLimitMB", Kind::Count},
     {"/sdk/gameConfig", Kind::Object},      {"/sdk/gameConfig/asset_repo_url", Kind::Address},

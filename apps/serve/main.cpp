@@ -1,9 +1,10 @@
 // tessary-serve: the development content repository over HTTP, on loopback only.
 //
-//   tessary-serve --repo DIR [--port P] [--fault SPEC]... [--verbose]
+//   tessary-serve [--repo DIR] [--port P] [--fault SPEC]... [--game-port P] [--verbose]
 //
-// Prints "listening on 127.0.0.1:<port>" as its first line once it accepts
-// connections, then serves until SIGINT or SIGTERM. With --verbose, each
+// Prints "listening on 127.0.0.1:<port>" once the repository accepts
+// connections and "game server listening on 127.0.0.1:<port>" once the sample
+// game server does (--game-port), then serves until SIGINT or SIGTERM. With --verbose, each
 // request adds a line once its answer has ended, with the bytes sent.
 #include <CLI/CLI.hpp>
 #include <csignal>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/log/Log.h"
+#include "GameServer.h"
 #include "platform/web/DevServer.h"
 
 int main(int argc, char** argv) {
@@ -22,7 +24,10 @@ int main(int argc, char** argv) {
     int port = 0;
     std::vector<std::string> faults;
     bool verbose = false;
-    app.add_option("--repo", repo, "folder to serve")->required()->check(CLI::ExistingDirectory);
+    app.add_option("--repo", repo, "folder to serve")->check(CLI::ExistingDirectory);
+    int gamePort = -1;
+    app.add_option("--game-port", gamePort, "also run the sample game server on this port; 0 picks a free one")
+        ->check(CLI::Range(0, 65535));
     app.add_option("--port", port, "port to listen on; 0 picks a free one")->check(CLI::Range(0, 65535));
     app.add_option("--fault", faults,
                    "inject a fault (repeatable): fail:<glob>:<K>, stall:<glob>:<seconds>[:<K>], "
@@ -33,6 +38,10 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) return app.exit(e);  // --help
         std::cerr << "tessary-serve: " << e.what() << " (see --help)\n";
+        return 2;
+    }
+    if (repo.empty() && gamePort < 0) {
+        std::cerr << "tessary-serve: --repo is required (or --game-port alone) (see --help)\n";
         return 2;
     }
 
@@ -67,15 +76,28 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     std::string error;
-    if (!server.Start(port, error)) {
-        std::cerr << "tessary-serve: " << error << "\n";
-        return 1;
+    if (!repo.empty()) {
+        if (!server.Start(port, error)) {
+            std::cerr << "tessary-serve: " << error << "\n";
+            return 1;
+        }
+        std::printf("listening on 127.0.0.1:%d\n", server.Port());
+        std::fflush(stdout);
     }
-    std::printf("listening on 127.0.0.1:%d\n", server.Port());
-    std::fflush(stdout);
+    GameServer game;
+    if (gamePort >= 0) {
+        game.SetVerbose(verbose);
+        if (!game.Start(gamePort, error)) {
+            std::cerr << "tessary-serve: " << error << "\n";
+            return 1;
+        }
+        std::printf("game server listening on 127.0.0.1:%d\n", game.Port());
+        std::fflush(stdout);
+    }
 
     int received = 0;
     sigwait(&signals, &received);
+    game.Stop();
     server.Stop();
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "platform/json/JsonRead.h"
 #include "platform/log/Log.h"
 #include "platform/settings/Settings.h"
+#include "net/SocketClient.h"
 #include "sdk/SDKProxy.h"
 
 namespace tessary {
@@ -81,6 +82,14 @@ void ApplicationConst::ApplySettings(const Settings& settings) {
         Log::ErrorF("{0}: /gameServer/port must be 1..65535, keeping {1}", settings.sourceName(), SocketPort);
     } else {
         SocketPort = static_cast<std::int32_t>(port);
+    }
+    // The longest frame the game server may send; a longer one ends the connection (event 102).
+    const std::int64_t maxFrame = settings.GetInt("/gameServer/maxFrameBytes", SocketClient::MaxFrameLength());
+    if (maxFrame < 4 || maxFrame > 0x7FFFFFFF) {
+        Log::ErrorF("{0}: /gameServer/maxFrameBytes must be 4..2147483647, keeping {1}", settings.sourceName(),
+                    SocketClient::MaxFrameLength());
+    } else {
+        SocketClient::SetMaxFrameLength(static_cast<std::uint32_t>(maxFrame));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "boot/ScriptLog.h"
 #include "boot/TimeManager.h"
 #include "net/NetWorkManager.h"
+#include "net/SocketClient.h"
 #include "platform/assetpkg/AssetObject.h"
 #include "platform/assetpkg/PathRules.h"
 #include "platform/log/Log.h"
@@ -149,6 +150,7 @@ Task Main::Initialize() {
     self->AddComponent<TimeManager>();
     self->AddComponent<LauguageManager>()->languagetype = languageMode;
     self->AddComponent<NetWorkManager>();
+    SocketClient::SetServerSource([] { return SocketClient::ServerAddress{ApplicationConst::SocketAddress, ApplicationConst::SocketPort}; });
     Log::Info("Main: TimeManager, LauguageManager and NetWorkManager attached");
 
     co_await Seconds{0.2};

@@ -1,15 +1,30 @@
 #include "net/NetWorkManager.h"
 
+#include <stdexcept>
+
+#include "net/ByteBuffer.h"
+#include "net/SocketClient.h"
 #include "platform/log/Log.h"
 #include "script/ScriptHost.h"
 
 namespace tessary {
 
+NetWorkManager::NetWorkManager() = default;
+NetWorkManager::~NetWorkManager() = default;
+
 NetWorkManager* NetWorkManager::GetInstance() { return instance_.TryGet(); }
 
 void NetWorkManager::AddEvent(std::int32_t id, std::shared_ptr<ByteBuffer> buffer) {
     std::lock_guard lock(lock_);
-    queue_.emplace_back(id, std::move(buffer));
+    queue_.push_back(SocketEvent{id, std::move(buffer)});
+}
+
+void NetWorkManager::AddEvents(std::vector<SocketEvent>& events) {
+    {
+        std::lock_guard lock(lock_);
+        for (SocketEvent& event : events) queue_.push_back(std::move(event));
+    }
+    events.clear();
 }
 
 std::size_t NetWorkManager::PendingEvents() {
@@ -22,27 +37,59 @@ void NetWorkManager::ClearEvents() {
     queue_.clear();
 }
 
+bool NetWorkManager::TakeEvent(SocketEvent& out) {
+    std::lock_guard lock(lock_);
+    if (queue_.empty()) return false;
+    out = std::move(queue_.front());
+    queue_.pop_front();
+    return true;
+}
+
+std::size_t NetWorkManager::TakeAllEvents(std::deque<SocketEvent>& out) {
+    std::lock_guard lock(lock_);
+    const std::size_t n = queue_.size();
+    if (out.empty()) {
+        out.swap(queue_);
+    } else {
+        for (SocketEvent& event : queue_) out.push_back(std::move(event));
+        queue_.clear();
+    }
+    return n;
+}
+
 void NetWorkManager::Awake() { instance_ = this; }
 
 void NetWorkManager::Update() {
     LuaEnv* env = ScriptHost::Get();
-    while (true) {
-        {
-            std::lock_guard lock(lock_);
-            if (queue_.empty()) return;
-            mBuffValue = std::move(queue_.front());
-            queue_.pop_front();
-        }
+    while (TakeEvent(mBuffValue)) {
         if (!env) {
             Log::Error("Network.OnSocket: no script environment; the event is dropped");
             continue;
         }
-        if (!env->DoString("Network.OnSocket()", "chunk").ok) return;
+        if (!onSocket_.IsValid()) onSocket_ = env->Compile("Network.OnSocket()", "chunk");
+        if (!onSocket_.IsValid() || !onSocket_.Call()) return;
     }
 }
 
 void NetWorkManager::OnDestroy() {
+    if (socket_) socket_->Close();
     if (instance_.TryGet() == this) instance_.Reset();
+}
+
+SocketClient& NetWorkManager::socket() {
+    if (!socket_) socket_ = std::make_unique<SocketClient>();
+    return *socket_;
+}
+
+void NetWorkManager::SendConnect() { socket().SendConnect(); }
+
+void NetWorkManager::SendMessage(const std::shared_ptr<ByteBuffer>& buffer) {
+    if (!buffer) throw std::invalid_argument("NetWorkManager.SendMessage: no buffer");
+    socket().SendMessage(*buffer);
+}
+
+void NetWorkManager::Close() {
+    if (socket_) socket_->Close();
 }
 
 LuaResult NetWorkManager::CallMethod(const std::string& text) {
@@ -58,8 +105,14 @@ LuaResult NetWorkManager::CallMethod(const std::string& text) {
 }
 
 void NetWorkManager::Reflect(ClassBuilder<NetWorkManager>& c) {
-    c.Doc("Hands the game-server connection's events to Network.OnSocket().");
+    c.Doc("The game-server connection: connect, send, close; its events reach Network.OnSocket().");
     c.StaticMethod("GetInstance", &NetWorkManager::GetInstance);
+    c.StaticMethod("AddEvent", &NetWorkManager::AddEvent).Args({"id", "buffer"});
+    c.Field("mBuffValue", &NetWorkManager::mBuffValue, kUsageScript).Doc("the event being dispatched: Key = id, Value = buffer");
+    c.Method("SendConnect", &NetWorkManager::SendConnect)
+        .Doc("connects to ApplicationConst.SocketAddress:SocketPort, closing any connection first");
+    c.Method("SendMessage", &NetWorkManager::SendMessage).Args({"buffer"}).Doc("sends one frame; closes the buffer");
+    c.Method("Close", &NetWorkManager::Close);
     c.Method("OnInit", &NetWorkManager::OnInit);
     c.Method("Unload", &NetWorkManager::Unload);
 }

@@ -1,21 +1,20 @@
 #pragma once
-// NetWorkManager: the component that hands the game-server connection's events to the scripts.
+// NetWorkManager: the component that connects the scripts to the game server.
 //
-// I/O threads append (event id, message buffer) pairs to one shared queue under its lock
-// (AddEvent); every frame, on the main thread, the component takes the pairs one by one (the lock
-// is held only for each removal), stores the pair in `mBuffValue` and runs "Network.OnSocket()" in
-// the script environment. When a script error stops one dispatch, the rest of the queue waits for
-// the next frame.
-//
-// The connection itself (SocketClient) is not part of this component yet: SendConnect,
-// SendMessage and Close arrive with it.
+// The I/O thread of the connection (SocketClient) appends (event id, message buffer) pairs to one
+// shared queue under its lock (AddEvent); every frame, on the main thread, the component takes the
+// pairs one by one (the lock is held only for each removal), stores the pair in `mBuffValue` and
+// runs "Network.OnSocket()" in the script environment. When a script error stops one dispatch, the
+// rest of the queue waits for the next frame. Scripts drive the connection with SendConnect,
+// SendMessage and Close; destroying the component closes the connection.
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <utility>
+#include <vector>
 
+#include "net/SocketEvent.h"
 #include "platform/reflect/ClassBuilder.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/script/LuaEnv.h"
@@ -23,28 +22,44 @@
 namespace tessary {
 
 class ByteBuffer;
+class SocketClient;
 
 class NetWorkManager : public Behaviour {
     TESSARY_COMPONENT(NetWorkManager, Behaviour)
 
 public:
-    using SocketEvent = std::pair<std::int32_t, std::shared_ptr<ByteBuffer>>;
+    NetWorkManager();
+    ~NetWorkManager() override;
 
     // The live instance, or null once it has been destroyed.
     static NetWorkManager* GetInstance();
     // Any thread: appends the pair to the queue.
     static void AddEvent(std::int32_t id, std::shared_ptr<ByteBuffer> buffer);
+    // Any thread: appends the events in order under one lock, leaving `events` empty.
+    static void AddEvents(std::vector<SocketEvent>& events);
     static std::size_t PendingEvents();
     // Drops every queued event (tests).
     static void ClearEvents();
+    // Takes the oldest event (tools and benchmarks that drain the queue without scripts).
+    static bool TakeEvent(SocketEvent& out);
+    // Appends every queued event to `out` under one lock; returns how many.
+    static std::size_t TakeAllEvents(std::deque<SocketEvent>& out);
 
     // The pair being dispatched.
     SocketEvent mBuffValue;
 
+    // Connects to ApplicationConst.SocketAddress:SocketPort, closing any connection first.
+    void SendConnect();
+    // Frames and sends the buffer's bytes, then closes the buffer.
+    void SendMessage(const std::shared_ptr<ByteBuffer>& buffer);
+    void Close();
     // Runs `text` as a chunk named "chunk" in the script environment and returns its results.
     LuaResult CallMethod(const std::string& text);
     void OnInit() {}
     void Unload() {}
+
+    // The connection (created on first use).
+    SocketClient& socket();
 
     static void Reflect(ClassBuilder<NetWorkManager>& c);
 
@@ -57,6 +72,10 @@ private:
     static inline std::mutex lock_;
     static inline std::deque<SocketEvent> queue_;
     static inline Handle<NetWorkManager> instance_;
+
+    std::unique_ptr<SocketClient> socket_;
+    // "Network.OnSocket()" compiled once per script environment.
+    LuaFunction onSocket_;
 };
 
 }  // namespace tessary

@@ -1,1 +1,1 @@
-tessary_module(net DEPS script platform/scene platform/script platform/reflect platform/log LIBS Threads::Threads)
+tessary_module(net DEPS script platform/scene platform/script platform/reflect platform/log LIBS asio::asio Threads::Threads)

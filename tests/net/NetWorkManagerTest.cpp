@@ -4,6 +4,8 @@
 #include <thread>
 #include <vector>
 
+#include "LoopbackPeer.h"
+#include "net/SocketClient.h"
 #include "script/ScriptHost.h"
 #include "net/NetTypes.h"
 #include "net/NetWorkManager.h"
@@ -18,7 +20,7 @@ namespace {
 struct NetProbe {
     static int CurrentId() {
         NetWorkManager* manager = NetWorkManager::GetInstance();
-        return manager ? manager->mBuffValue.first : -1;
+        return manager ? manager->mBuffValue.Key : -1;
     }
 };
 
@@ -106,6 +108,51 @@ TEST_F(NetWorkManagerTest, CallMethodRunsAChunkAndReturnsItsResults) {
     ASSERT_EQ(r.values.size(), 2u);
     EXPECT_EQ(r.values[0].AsInteger(), 3);
     EXPECT_FALSE(manager->CallMethod("error('nope')").ok);
+}
+
+TEST_F(NetWorkManagerTest, ScriptsConnectReceiveInArrivalOrderAndAnswer) {
+    LoopbackPeer peer;
+    const int port = peer.port();
+    SocketClient::SetServerSource([port] { return SocketClient::ServerAddress{"127.0.0.1", port}; });
+    ASSERT_TRUE(ScriptHost::env
+                    ->DoString("got = {}\n"
+                               "function Network.OnSocket()\n"
+                               "  local mgr = native.NetWorkManager.GetInstance()\n"
+                               "  local ev = mgr.mBuffValue\n"
+                               "  if ev.Key == 104 then\n"
+                               "    local b = ev.Value\n"
+                               "    local n, s = b:ReadInt(), b:ReadString()\n"
+                               "    table.insert(got, n .. '=' .. s)\n"
+                               "    local reply = native.ByteBuffer()\n"
+                               "    reply:WriteInt(n * 2)\n"
+                               "    mgr:SendMessage(reply)\n"
+                               "  else\n"
+                               "    table.insert(got, tostring(ev.Key) .. ':' .. (ev.Value:ToBytes():byte(2) or '-'))\n"
+                               "  end\n"
+                               "end\n"
+                               "native.NetWorkManager.GetInstance():SendConnect()")
+                    .ok);
+    ASSERT_TRUE(peer.Accept());
+    // Frames of one write, then the peer leaves: all are queued on the I/O thread before the frame runs.
+    Bytes stream;
+    for (int i = 1; i <= 5; ++i) {
+        const Bytes frame = Frame({0, 0, 0, static_cast<std::uint8_t>(i), 0, 2, 'a', static_cast<std::uint8_t>('0' + i)});
+        stream.insert(stream.end(), frame.begin(), frame.end());
+    }
+    peer.Write(stream);
+    for (int i = 0; i < 5000 && NetWorkManager::PendingEvents() < 6; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(NetWorkManager::PendingEvents(), 6u);
+    world.RunFrame(0.02);
+    LuaResult r = ScriptHost::env->DoString("return table.concat(got, ',')");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.values[0].AsString(), "101:-,1=a1,2=a2,3=a3,4=a4,5=a5");
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(peer.Read(8), (Bytes{0, 0, 0, 8, 0, 0, 0, static_cast<std::uint8_t>(2 * i)}));
+    peer.Close();
+    for (int i = 0; i < 5000 && NetWorkManager::PendingEvents() < 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    world.RunFrame(0.02);
+    r = ScriptHost::env->DoString("return got[#got]");
+    EXPECT_EQ(r.values[0].AsString(), "103:103");
+    SocketClient::SetServerSource(nullptr);
 }
 
 }  // namespace

@@ -244,6 +244,25 @@ LuaResult LuaEnv::DoString(std::string_view code, std::string_view chunkName) {
     return result;
 }
 
+LuaFunction LuaEnv::Compile(std::string_view code, std::string_view chunkName) {
+    lua_State* L = impl_->L;
+    const int top = lua_gettop(L);
+    const std::string name(chunkName);
+    ++impl_->scriptDepth;
+    const int loaded = luaL_loadbuffer(L, code.data(), code.size(), name.c_str());
+    --impl_->scriptDepth;
+    if (loaded != LUA_OK) {
+        ++impl_->scriptErrors;
+        Log::Error(ErrorTextOnTop(L));
+        lua_settop(L, top);
+        return LuaFunction();
+    }
+    const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_settop(L, top);
+    if (ref == LUA_REFNIL || ref == LUA_NOREF) return LuaFunction();
+    return LuaFunction(std::make_shared<script_detail::LuaRef>(impl_->link, ref));
+}
+
 // The globals below are reached under protection: native code run by a script may call them, and a
 // memory error must not unwind its frames.
 

@@ -60,6 +60,9 @@ public:
 
     // Compiles and runs code; the results come back as values. Errors are logged and returned.
     LuaResult DoString(std::string_view code, std::string_view chunkName = "chunk");
+    // Compiles code into a function without running it (a chunk run many times, such as a per-event
+    // handler call, is compiled once). A compile error is logged and counted; the result is empty.
+    LuaFunction Compile(std::string_view code, std::string_view chunkName = "chunk");
     // The script errors caught where the framework called in (chunks that failed to compile or
     // raised, held functions that raised) since the environment was made.
     std::size_t ScriptErrorCount() const;

@@ -1,0 +1,13 @@
+#include "net/SocketEvent.h"
+
+namespace tessary {
+
+void SocketEvent::Reflect(ClassBuilder<SocketEvent>& c) {
+    c.ValueType();
+    c.Doc("A game-server event: Key is the event id (101 connected, 102 lost, 103 ended, 104 message), "
+          "Value the message buffer.");
+    c.Field("Key", &SocketEvent::Key);
+    c.Field("Value", &SocketEvent::Value);
+}
+
+}  // namespace tessary

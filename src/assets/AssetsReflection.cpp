@@ -1,6 +1,13 @@
 #include "assets/AssetsReflection.h"
 
+#include <nlohmann/json.hpp>
+
+#include "assets/AssetBundle.h"
+#include "assets/AssetBundleManifest.h"
+#include "assets/PanelSoundTriggers.h"
+#include "assets/ResDefine.h"
 #include "assets/ResourceManagerHelper.h"
+#include "assets/ResourcesManager.h"
 #include "assets/SoundManager.h"
 #include "platform/assetpkg/AssetObject.h"
 #include "platform/audio/AudioRegistration.h"
@@ -33,6 +40,28 @@ void ReflectTextAsset(ClassBuilder<TextAsset>& c) {
     c.Property("bytes", &BytesOf);
 }
 
+void ReflectImageAsset(ClassBuilder<ImageAsset>& c) {
+    c.Base<AssetObject>();
+    c.Doc("A sprite or texture: decoded pixels.");
+    c.Property("width", &ImageAsset::Width);
+    c.Property("height", &ImageAsset::Height);
+}
+
+void ReflectDataAsset(ClassBuilder<DataAsset>& c) {
+    c.Base<AssetObject>();
+    c.Doc("A JSON record: a data asset, material, mesh or animation clip.");
+    c.Property("recordType", &DataAsset::RecordType).Doc("its \"$type\", or \"\"");
+    c.Property(
+         "json", +[](const DataAsset& asset) { return asset.Record().dump(); })
+        .Doc("the record as JSON text");
+}
+
+void ReflectAssetBundleInfo(ClassBuilder<AssetBundleInfo>& c) {
+    c.Doc("A loaded bundle of ResourcesManager and its reference count.");
+    c.Field("m_AssetBundle", &AssetBundleInfo::m_AssetBundle, kUsageScript);
+    c.Field("m_ReferencedCount", &AssetBundleInfo::m_ReferencedCount, kUsageScript);
+}
+
 }  // namespace
 
 void RegisterAssetsTypes() {
@@ -42,10 +71,21 @@ void RegisterAssetsTypes() {
     auto& registry = tessary::ClassRegistry::Instance();
     registry.Register<AssetObject>("AssetObject", &ReflectAssetObject);
     registry.Register<TextAsset>("TextAsset", &ReflectTextAsset);
+    registry.Register<ImageAsset>("ImageAsset", &ReflectImageAsset);
+    registry.Register<DataAsset>("DataAsset", &ReflectDataAsset);
+    RegisterAssetTypeEnum();
+    registry.Register<ResDefine>("ResDefine");
     registry.Register<ResourceManagerHelper>("ResourceManagerHelper", &ResourceManagerHelper::Reflect);
+    RegisterAssetBundleManifestRecord();
+    registry.Register<AssetBundle>("AssetBundle");
+    registry.Register<AssetBundleInfo>("AssetBundleInfo", &ReflectAssetBundleInfo);
+    RegisterComponent<ResourcesManager>();
     // Sound sources, mixers and the "mixer" asset decoder, then the component built on them.
     tessary::RegisterAudioClasses();
     tessary::RegisterComponent<SoundManager>();
+    RegisterComponent<HandlePanelSound>();
+    RegisterComponent<OpenPanelSound>();
+    RegisterComponent<OnEnableSound>();
 }
 
 }  // namespace tessary

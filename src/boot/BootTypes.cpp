@@ -1,5 +1,6 @@
 #include "boot/BootTypes.h"
 
+#include "assets/AssetsSwitches.h"
 #include "boot/ApplicationConst.h"
 #include "boot/BaseSetting.h"
 #include "boot/CoroutineMono.h"
@@ -38,6 +39,9 @@ void RegisterBootTypes() {
     RegisterComponent<DonotDestroy>();
     RegisterComponent<TimeManager>();
     RegisterComponent<LauguageManager>();
+    // The asset managers read these ApplicationConst values through a hook (they sit below boot).
+    AssetsSwitches::Install({&ApplicationConst::AssetbundleMode, &ApplicationConst::ReadInData,
+                             &ApplicationConst::DataPath, &ApplicationConst::ExtName, &ApplicationConst::AssetDir});
 }
 
 }  // namespace tessary

@@ -10,13 +10,21 @@
 #include "assets/ResourcesManager.h"
 #include "assets/SoundManager.h"
 #include "platform/assetpkg/AssetObject.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioRegistration.h"
+#include "platform/serial/SceneTemplate.h"
 #include "platform/reflect/ClassRegistry.h"
 #include "platform/scene/SceneReflection.h"
 
 namespace tessary {
 
 namespace {
+
+template <class T>
+std::shared_ptr<T> As(AssetObject& asset) {
+    if (!dynamic_cast<T*>(&asset)) return nullptr;
+    return std::dynamic_pointer_cast<T>(asset.shared_from_this());
+}
 
 std::string AddressOf(const AssetObject& asset) { return asset.Address(); }
 std::string TypeOfAsset(const AssetObject& asset) { return asset.AssetType(); }
@@ -31,6 +39,30 @@ void ReflectAssetObject(ClassBuilder<AssetObject>& c) {
     c.Property("name", &AssetObject::Name).Doc("file name without folder and extension");
     c.Property("address", &AddressOf).Doc("full address, \"Assets/...\" with extension");
     c.Property("assetType", &TypeOfAsset).Doc("the type it was loaded as (\"text\", \"template\", ...)");
+    // Lists and callbacks hand assets out as AssetObject: these give the asset as what it is (nil when
+    // it is something else).
+    c.Method(
+         "AsTextAsset", +[](AssetObject& asset) { return As<TextAsset>(asset); })
+        .Doc("a text or bytes asset, or nil");
+    c.Method(
+         "AsImageAsset", +[](AssetObject& asset) { return As<ImageAsset>(asset); })
+        .Doc("a sprite or texture, or nil");
+    c.Method(
+         "AsDataAsset", +[](AssetObject& asset) { return As<DataAsset>(asset); })
+        .Doc("a JSON record, or nil");
+    c.Method(
+         "AsAudioClip", +[](AssetObject& asset) { return As<AudioClipAsset>(asset); })
+        .Doc("an audio clip, or nil");
+    c.Method(
+         "AsAudioMixer", +[](AssetObject& asset) { return As<AudioMixer>(asset); })
+        .Doc("an audio mixer, or nil");
+    c.Method(
+         "AsTemplateRoot",
+         +[](AssetObject& asset) -> SceneObject* {
+             auto* prefab = dynamic_cast<SceneTemplate*>(&asset);
+             return prefab ? prefab->root() : nullptr;
+         })
+        .Doc("a template's root object (not a copy), or nil");
 }
 
 void ReflectTextAsset(ClassBuilder<TextAsset>& c) {

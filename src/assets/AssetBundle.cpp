@@ -78,7 +78,8 @@ std::shared_ptr<AssetHandle> AssetBundle::Open(const std::string& address, const
         error = "no content package is initialised";
         return nullptr;
     }
-    auto handle = async ? package->LoadAssetAsync(address, assetType) : package->LoadAssetSync(address, assetType);
+    auto handle =
+        async ? package->LoadAssetAsync(address, assetType) : package->LoadAssetSync(address, assetType);
     if (!handle) {
         error = "cannot load " + address;
         return nullptr;
@@ -87,8 +88,8 @@ std::shared_ptr<AssetHandle> AssetBundle::Open(const std::string& address, const
     return handle;
 }
 
-std::shared_ptr<AssetObject> AssetBundle::LoadAsset(const std::string& assetName, const std::string& assetType,
-                                                    std::string& error) {
+std::shared_ptr<AssetObject> AssetBundle::LoadAsset(const std::string& assetName,
+                                                    const std::string& assetType, std::string& error) {
     const std::string address = FindAddress(assetName, assetType, error);
     if (address.empty()) return nullptr;
     auto handle = Open(address, assetType, false, error);

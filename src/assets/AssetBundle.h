@@ -34,7 +34,8 @@ public:
     bool Contains(const std::string& assetName) const;
 
     // The address `assetName` names for `assetType` ("" for any); "" with `error` when none does.
-    std::string FindAddress(const std::string& assetName, const std::string& assetType, std::string& error) const;
+    std::string FindAddress(const std::string& assetName, const std::string& assetType,
+                            std::string& error) const;
 
     // Synchronous load; null with `error`.
     std::shared_ptr<AssetObject> LoadAsset(const std::string& assetName, const std::string& assetType,

@@ -145,7 +145,8 @@ bool AssetBundleManifest::Finalize(std::string& error) {
             if (!IsValidAddress(asset.address) || !IsValidTypeName(asset.type) ||
                 !asset.address.starts_with(entry.folder + "/") ||
                 asset.address.find('/', entry.folder.size() + 1) != std::string::npos) {
-                error = "bundle " + entry.name + ": invalid asset '" + asset.address + "' (" + asset.type + ")";
+                error =
+                    "bundle " + entry.name + ": invalid asset '" + asset.address + "' (" + asset.type + ")";
                 return false;
             }
         }

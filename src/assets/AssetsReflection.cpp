@@ -12,9 +12,9 @@
 #include "platform/assetpkg/AssetObject.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioRegistration.h"
-#include "platform/serial/SceneTemplate.h"
 #include "platform/reflect/ClassRegistry.h"
 #include "platform/scene/SceneReflection.h"
+#include "platform/serial/SceneTemplate.h"
 
 namespace tessary {
 

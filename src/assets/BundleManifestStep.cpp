@@ -65,7 +65,8 @@ bool BundleManifestStep::BuildManifest(const ContentPlan& plan, const std::strin
                 entry.name = MakeBundleName(std::string_view(folder).substr(7), extName);
                 auto [known, fresh] = folderOfName.emplace(entry.name, folder);
                 if (!fresh) {
-                    error = "folders " + known->second + " and " + folder + " would both become bundle " + entry.name;
+                    error = "folders " + known->second + " and " + folder + " would both become bundle " +
+                            entry.name;
                     return false;
                 }
             }
@@ -93,7 +94,8 @@ bool BundleManifestStep::BuildManifest(const ContentPlan& plan, const std::strin
                 std::string target;
                 if (auto a = folderOfAddress.find(s); a != folderOfAddress.end()) {
                     target = a->second;
-                } else if (auto st = foldersOfStem.find(s); st != foldersOfStem.end() && st->second.size() == 1) {
+                } else if (auto st = foldersOfStem.find(s);
+                           st != foldersOfStem.end() && st->second.size() == 1) {
                     target = st->second.front();
                 } else {
                     continue;
@@ -122,7 +124,8 @@ bool BundleManifestStep::Run(PackContext& context, std::string& error) {
         return false;
     }
     std::string bundle = "bundlemanifest", extName = ".vexa3d", assetDir = "StreamingAssets";
-    if (!ReadSetting(settings, "bundle", bundle, error) || !ReadSetting(settings, "extName", extName, error) ||
+    if (!ReadSetting(settings, "bundle", bundle, error) ||
+        !ReadSetting(settings, "extName", extName, error) ||
         !ReadSetting(settings, "assetDir", assetDir, error)) {
         return false;
     }

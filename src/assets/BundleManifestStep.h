@@ -29,8 +29,8 @@ public:
     bool Run(PackContext& context, std::string& error) override;
 
     // The manifest of the planned content (the folder `assetDir` left out); false with `error`.
-    static bool BuildManifest(const ContentPlan& plan, const std::string& extName, const std::string& assetDir,
-                              AssetBundleManifest& manifest, std::string& error);
+    static bool BuildManifest(const ContentPlan& plan, const std::string& extName,
+                              const std::string& assetDir, AssetBundleManifest& manifest, std::string& error);
 };
 
 }  // namespace tessary

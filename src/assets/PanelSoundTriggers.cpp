@@ -38,7 +38,9 @@ void HandlePanelSound::Reflect(ClassBuilder<HandlePanelSound>& c) {
 }
 
 void OpenPanelSound::Reflect(ClassBuilder<OpenPanelSound>& c) {
-    c.Doc("Runs \"SoundManager:PlaySound(id)\" with soundEventId when created and soundCloseId when destroyed.");
+    c.Doc(
+        "Runs \"SoundManager:PlaySound(id)\" with soundEventId when created and soundCloseId when "
+        "destroyed.");
     c.Field("soundEventId", &OpenPanelSound::soundEventId).Doc("played when created (> 0)");
     c.Field("soundCloseId", &OpenPanelSound::soundCloseId).Doc("played when destroyed (> 0)");
 }

@@ -1,7 +1,6 @@
 #include "assets/ResourceManagerHelper.h"
 
 #include <lua.hpp>
-
 #include <stdexcept>
 #include <utility>
 
@@ -75,7 +74,8 @@ SceneObject* InstantiatePanel(const std::string& operation, const std::string& f
     }
     std::string error;
     SceneObject* copy = prefab->Instantiate(nullptr, error);
-    if (!copy) Log::ErrorF("ResourceManagerHelper.{0}: {1} was not instantiated: {2}", operation, fullName, error);
+    if (!copy)
+        Log::ErrorF("ResourceManagerHelper.{0}: {1} was not instantiated: {2}", operation, fullName, error);
     return copy;
 }
 
@@ -154,7 +154,8 @@ std::string ResourceManagerHelper::GetSLGMapData(AssetType type, const std::stri
 std::vector<std::uint8_t> ResourceManagerHelper::GetBinaryObject(AssetType type, const std::string& name) {
     const std::string fullName = FullName(type, name, PB_EXT);
     const auto asset = LoadFull<TextAsset>("bytes", fullName);
-    if (!asset) throw std::runtime_error("ResourceManagerHelper.GetBinaryObject: no asset Assets/" + fullName);
+    if (!asset)
+        throw std::runtime_error("ResourceManagerHelper.GetBinaryObject: no asset Assets/" + fullName);
     const auto bytes = asset->Bytes();
     return {bytes.begin(), bytes.end()};
 }
@@ -227,19 +228,18 @@ void ResourceManagerHelper::InstantiateAssetAsync(const std::string& folder, con
 }
 
 void ResourceManagerHelper::InstantiateAssetAsync(AssetType type, const std::string& tempname,
-                                                  std::vector<std::string>& assetNames, AssetArrayAction action,
-                                                  LuaFunction func) {
+                                                  std::vector<std::string>& assetNames,
+                                                  AssetArrayAction action, LuaFunction func) {
     const std::string folder = TrimFolder(ResDefine::GetResAb(type) + tempname);
     for (std::string& name : assetNames) {
         if (!HasExtName(name)) name += PREFAB_EXT_NAME;
     }
-    Manager().LoadAssetAsyns(
-        "template", folder, assetNames,
-        [action, func](const std::vector<AssetPtr>& assets) mutable {
-            if (action) action(assets);
-            CallOnce(func, RootsOf(assets));
-        },
-        {});
+    Manager().LoadAssetAsyns("template", folder, assetNames,
+                             [action, func](const std::vector<AssetPtr>& assets) mutable {
+                                 if (action) action(assets);
+                                 CallOnce(func, RootsOf(assets));
+                             },
+                             {});
 }
 
 void ResourceManagerHelper::InstantiatePrefabAssetAsync(AssetType type, const std::string& tempName,
@@ -249,10 +249,12 @@ void ResourceManagerHelper::InstantiatePrefabAssetAsync(AssetType type, const st
 }
 
 void ResourceManagerHelper::InstantiateSingleAssetAsync(AssetType type, const std::string& tempName,
-                                                        const std::string& assetName, LuaFunction luaFunction) {
+                                                        const std::string& assetName,
+                                                        LuaFunction luaFunction) {
     std::string folder = ResDefine::GetResAb(type);
     if (!tempName.empty()) folder += tempName;
-    Manager().LoadAndInstantiateSceneObjectAsync(TrimFolder(folder), assetName, nullptr, std::move(luaFunction));
+    Manager().LoadAndInstantiateSceneObjectAsync(TrimFolder(folder), assetName, nullptr,
+                                                 std::move(luaFunction));
 }
 
 // ---- interface panels and items
@@ -292,7 +294,9 @@ void ResourceManagerHelper::UnLoadAssets(AssetType type, const std::string& name
     UnLoadObjectAssets(ResDefine::GetResAb(type) + name);
 }
 
-void ResourceManagerHelper::UnLoadObjectAssets(const std::string& fullName) { Manager().TryUnloadAsset(fullName); }
+void ResourceManagerHelper::UnLoadObjectAssets(const std::string& fullName) {
+    Manager().TryUnloadAsset(fullName);
+}
 
 void ResourceManagerHelper::UnLoadPanel(const std::string& fullName) {
     if (AssetsSwitches::AssetbundleMode()) UnLoadObjectAssets(fullName);
@@ -339,12 +343,16 @@ void ResourceManagerHelper::Reflect(ClassBuilder<ResourceManagerHelper>& c) {
     c.StaticField("SUPPORT_EXT_NAMES", &ResourceManagerHelper::SUPPORT_EXT_NAMES)
         .Doc("extensions with which a name counts as having one (case-sensitive)");
 
-    c.StaticMethod("GetAudioClip", &ResourceManagerHelper::GetAudioClip).Args({"type", "name"}).Doc("default .ogg");
+    c.StaticMethod("GetAudioClip", &ResourceManagerHelper::GetAudioClip)
+        .Args({"type", "name"})
+        .Doc("default .ogg");
     c.StaticMethod("GetAudioMixer", &ResourceManagerHelper::GetAudioMixer)
         .Args({"type", "name"})
         .Doc("default .mixer");
     c.StaticMethod("GetSprite", &ResourceManagerHelper::GetSprite).Args({"type", "name"}).Doc("default .png");
-    c.StaticMethod("GetAnimation", &ResourceManagerHelper::GetAnimation).Args({"type", "name"}).Doc("default .anim");
+    c.StaticMethod("GetAnimation", &ResourceManagerHelper::GetAnimation)
+        .Args({"type", "name"})
+        .Doc("default .anim");
     c.StaticMethod("GetScriptObject", &ResourceManagerHelper::GetScriptObject)
         .Args({"type", "name"})
         .Doc("a data asset; default .asset");
@@ -371,12 +379,16 @@ void ResourceManagerHelper::Reflect(ClassBuilder<ResourceManagerHelper>& c) {
     c.StaticMethod("GetSpriteAysn", &ResourceManagerHelper::GetSpriteAysn)
         .Args({"type", "name", "func"})
         .Doc("func(sprite) once, in a later frame; default .png");
-    c.StaticMethod("GetPrefab", static_cast<std::shared_ptr<AssetObject> (*)(const std::string&, const std::string&)>(
-                                    &ResourceManagerHelper::GetPrefab))
+    c.StaticMethod("GetPrefab",
+                   static_cast<std::shared_ptr<AssetObject> (*)(const std::string&, const std::string&)>(
+                       &ResourceManagerHelper::GetPrefab))
         .Args({"assetType", "fullName"})
         .Doc("the asset at the full name as a type (\"\": as packed)");
-    c.StaticMethod("GetPrefab", &ScriptGetPrefab).Args({"fullName"}).Doc("the asset at the full name, as packed");
-    c.StaticMethod("LoadMaterialAsset", &ResourceManagerHelper::LoadMaterialAsset).Args({"folder", "fileName"});
+    c.StaticMethod("GetPrefab", &ScriptGetPrefab)
+        .Args({"fullName"})
+        .Doc("the asset at the full name, as packed");
+    c.StaticMethod("LoadMaterialAsset", &ResourceManagerHelper::LoadMaterialAsset)
+        .Args({"folder", "fileName"});
     c.StaticMethod("LoadMeshAsset", &ResourceManagerHelper::LoadMeshAsset).Args({"folder", "fileName"});
     c.StaticMethod("LoadTextureAsset", &ResourceManagerHelper::LoadTextureAsset).Args({"folder", "fileName"});
     c.StaticMethod("LoadPrefabAsset", &ResourceManagerHelper::LoadPrefabAsset)
@@ -406,7 +418,9 @@ void ResourceManagerHelper::Reflect(ClassBuilder<ResourceManagerHelper>& c) {
 
     c.StaticMethod("UnLoadAssets", &ResourceManagerHelper::UnLoadAssets).Args({"type", "name"});
     c.StaticMethod("UnLoadObjectAssets", &ResourceManagerHelper::UnLoadObjectAssets).Args({"fullName"});
-    c.StaticMethod("UnLoadPanel", &ResourceManagerHelper::UnLoadPanel).Args({"fullName"}).Doc("bundle mode only");
+    c.StaticMethod("UnLoadPanel", &ResourceManagerHelper::UnLoadPanel)
+        .Args({"fullName"})
+        .Doc("bundle mode only");
     c.StaticMethod("UnloadUnuseAssets", &ResourceManagerHelper::UnloadUnuseAssets)
         .Doc("drops unused assets, then a full script garbage collection");
     c.StaticMethod("UnloadUnuse", &ResourceManagerHelper::UnloadUnuse);

@@ -52,7 +52,7 @@ public:
     static inline const std::string MIXER_EXT = ".mixer";
     // A name ending in one of these counts as having its extension already.
     static inline const std::vector<std::string> SUPPORT_EXT_NAMES = {
-        ".txt", ".xml", ".json",           ".lua",   ".jpg",  ".png", ".tga", ".prefab",
+        ".txt", ".xml",  ".json",           ".lua",   ".jpg",  ".png", ".tga", ".prefab",
         ".mat", ".vexa", ".shadervariants", ".bytes", ".anim", ".ogg", ".mp3", ".mixer"};
 
     // A full name split at its last "/": "a/b/c" -> ("a/b", "c"). Without a "/", or with only a
@@ -88,9 +88,11 @@ public:
     // Synchronous typed load of the full name ("Build/UI/Bag/Bag.prefab"): the asset as `assetType`
     // (empty: as packed), or null.
     static std::shared_ptr<AssetObject> GetPrefab(const std::string& assetType, const std::string& fullName);
-    static std::shared_ptr<DataAsset> LoadMaterialAsset(const std::string& folder, const std::string& fileName);
+    static std::shared_ptr<DataAsset> LoadMaterialAsset(const std::string& folder,
+                                                        const std::string& fileName);
     static std::shared_ptr<DataAsset> LoadMeshAsset(const std::string& folder, const std::string& fileName);
-    static std::shared_ptr<ImageAsset> LoadTextureAsset(const std::string& folder, const std::string& fileName);
+    static std::shared_ptr<ImageAsset> LoadTextureAsset(const std::string& folder,
+                                                        const std::string& fileName);
     // The root of the template object at the address (not a copy), or null (logged).
     static SceneObject* LoadPrefabAsset(const std::string& folder, const std::string& fileName);
 

@@ -86,9 +86,8 @@ std::shared_ptr<AssetBundle> ResourcesManager::OpenBundle(const std::string& nam
 }
 
 Task ResourcesManager::Initialize() {
-    m_BaseDownloadingURL = AssetsSwitches::ReadInData()
-                               ? AssetsSwitches::DataPath()
-                               : Application::Current().streamingAssetsPath() + "/";
+    m_BaseDownloadingURL = AssetsSwitches::ReadInData() ? AssetsSwitches::DataPath()
+                                                        : Application::Current().streamingAssetsPath() + "/";
     if (!AssetsSwitches::AssetbundleMode()) {
         co_await NextFrame{};
         co_return;
@@ -221,9 +220,10 @@ void ResourcesManager::UnloadAssetBundle(const std::string& abName, bool /*isTho
     }
     const std::int64_t held = DependantReferences(name);
     if (loaded->second.m_ReferencedCount - 1 < held) {
-        Log::WarningF("ResourcesManager: bundle {0} is still used by the bundles that depend on it ({1} of its "
-                      "{2} references); not unloaded",
-                      name, held, loaded->second.m_ReferencedCount);
+        Log::WarningF(
+            "ResourcesManager: bundle {0} is still used by the bundles that depend on it ({1} of its "
+            "{2} references); not unloaded",
+            name, held, loaded->second.m_ReferencedCount);
         return;
     }
     const bool unloaded = Decrease(name);
@@ -238,7 +238,8 @@ void ResourcesManager::UnloadAsset(const std::string& pathName) {
     if (AssetsSwitches::AssetbundleMode()) UnloadAssetBundle(BundleNameOf(pathName), false);
 }
 
-std::shared_ptr<AssetObject> ResourcesManager::LoadAsset(const std::string& assetType, const std::string& pathName,
+std::shared_ptr<AssetObject> ResourcesManager::LoadAsset(const std::string& assetType,
+                                                         const std::string& pathName,
                                                          const std::string& assetName) {
     if (!AssetsSwitches::AssetbundleMode()) {
         Log::Error("LoadAssetAtPath只能在Editor模式下使用！");
@@ -283,8 +284,8 @@ void ResourcesManager::AnswerDropped(const std::string& name) {
     if (pending == m_LoadRequests.end()) return;
     std::vector<LoadAssetRequest> dropped = std::move(pending->second);
     m_LoadRequests.erase(pending);
-    Log::ErrorF("ResourcesManager: bundle {0} could not be loaded; {1} request(s) answered with no assets", name,
-                dropped.size());
+    Log::ErrorF("ResourcesManager: bundle {0} could not be loaded; {1} request(s) answered with no assets",
+                name, dropped.size());
     for (auto& request : dropped) Answer(request, {});
 }
 
@@ -422,8 +423,8 @@ void ResourcesManager::Reflect(ClassBuilder<ResourcesManager>& c) {
         .Args({"abName", "mainAb"})
         .Doc("the bundle, loaded with its dependencies (one reference), or nil");
     c.Method(
-         "LoadAssetBundle",
-         +[](ResourcesManager& manager, const std::string& abName) { return manager.LoadAssetBundle(abName); })
+         "LoadAssetBundle", +[](ResourcesManager& manager,
+                                const std::string& abName) { return manager.LoadAssetBundle(abName); })
         .Args({"abName"});
     c.Method("UnloadAssetBundle", &ResourcesManager::UnloadAssetBundle)
         .Args({"abName", "isThorough"})

@@ -98,7 +98,8 @@ public:
     // with the assets in name order (null for a missing name; an empty array when the bundle could not
     // be loaded). Outside bundle mode both are called at once with an empty array.
     void LoadAssetAsyns(const std::string& assetType, const std::string& abName,
-                        const std::vector<std::string>& assetNames, AssetArrayAction action, LuaFunction func);
+                        const std::vector<std::string>& assetNames, AssetArrayAction action,
+                        LuaFunction func);
 
     // The count of a loaded bundle, 0 when it is not loaded.
     std::int32_t GetReferencedCount(const std::string& abName) const;

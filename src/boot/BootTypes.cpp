@@ -14,9 +14,7 @@
 #include "platform/script/LuaEnv.h"
 
 namespace tessary {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 void RegisterBootTypes() {
     static bool registered = false;
@@ -41,7 +39,8 @@ void RegisterBootTypes() {
     RegisterComponent<LauguageManager>();
     // The asset managers read these ApplicationConst values through a hook (they sit below boot).
     AssetsSwitches::Install({&ApplicationConst::AssetbundleMode, &ApplicationConst::ReadInData,
-                             &ApplicationConst::DataPath, &ApplicationConst::ExtName, &ApplicationConst::AssetDir});
+                             &ApplicationConst::DataPath, &ApplicationConst::ExtName,
+                             &ApplicationConst::AssetDir});
 }
 
 }  // namespace tessary

@@ -2,9 +2,8 @@
 // default extensions, the folder table, templates synchronous and asynchronous, panels and items, text
 // and bytes, release, and the name tests.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
-
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
 
 #include "AssetsFixture.h"
 #include "assets/ResDefine.h"
@@ -26,7 +25,8 @@ std::string Png(int width) {
     std::string out;
     stbi_write_png_to_func(
         [](void* context, void* data, int size) {
-            static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+            static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                       static_cast<std::size_t>(size));
         },
         &out, width, 1, 4, pixels.data(), width * 4);
     return out;
@@ -49,9 +49,10 @@ protected:
         testing::WriteFile(root + "/Assets/Build/Card_EffectFire.prefab", R"({"name": "Fire"})");
         testing::WriteFile(root + "/Assets/Build/SLG/Map/map1.json", R"({"w": 3})");
         testing::WriteFile(root + "/Assets/Build/pb/msg.bytes", std::string("\x01\x00\x02", 3));
-        testing::WriteFile(root + "/pack.json", std::string(R"({"packageName": ")") + testing::kPackage +
-                                                    R"(", "scramblingKey": ")" + testing::kKey +
-                                                    R"(", "bundles": [], "defaultBundle": {"name": "all", "tags": ["Base"]}})");
+        testing::WriteFile(root + "/pack.json",
+                           std::string(R"({"packageName": ")") + testing::kPackage +
+                               R"(", "scramblingKey": ")" + testing::kKey +
+                               R"(", "bundles": [], "defaultBundle": {"name": "all", "tags": ["Base"]}})");
         testing::Pack(root + "/pack.json", repo_.Path(), "1", builtin_.Path());
         client_ = std::make_unique<testing::ClientScope>(data_.Path(), builtin_.Path());
         client_->Start(1);
@@ -108,7 +109,8 @@ TEST_F(ResourceManagerHelperTest, TextAndBytesAssets) {
         return H.GetSLGMapData(T.SLGData, "map1.json") .. "|" .. H.GetSLGMapData(T.SLGData, "nothing.json") .. "|" ..
                #bytes .. ":" .. bytes:byte(3))"),
               R"({"w": 3}||3:2)");
-    const LuaResult missing = env_->DoString("native.ResourceManagerHelper.GetBinaryObject(native.AssetType.Pb, 'gone')");
+    const LuaResult missing =
+        env_->DoString("native.ResourceManagerHelper.GetBinaryObject(native.AssetType.Pb, 'gone')");
     ASSERT_FALSE(missing.ok);
     EXPECT_NE(missing.error.find("no asset Assets/Build/pb/gone.bytes"), std::string::npos) << missing.error;
 }
@@ -172,8 +174,9 @@ TEST(ResourceManagerHelperNames, SplitsExtensionsAndAffixes) {
         EXPECT_EQ(info.PathName, path) << full;
         EXPECT_EQ(info.AssetName, asset) << full;
     }
-    const std::pair<std::string, bool> extensions[] = {{"a.png", true},  {"a.PNG", false},   {"a", false},
-                                                       {"a.v2/b", false}, {"x/y.mixer", true}, {"a.png.bak", false}};
+    const std::pair<std::string, bool> extensions[] = {{"a.png", true},     {"a.PNG", false},
+                                                       {"a", false},        {"a.v2/b", false},
+                                                       {"x/y.mixer", true}, {"a.png.bak", false}};
     for (const auto& [path, has] : extensions) EXPECT_EQ(H::HasExtName(path), has) << path;
     EXPECT_EQ(H::SUPPORT_EXT_NAMES.size(), 16u);
     EXPECT_TRUE(H::CustomStartsWith("abc", ""));

@@ -59,7 +59,8 @@ class ResourcesManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(PackWithManifest(MakeBundleContent(src_.Path()), repo_.Path(), builtin_.Path(), error)) << error;
+        ASSERT_TRUE(PackWithManifest(MakeBundleContent(src_.Path()), repo_.Path(), builtin_.Path(), error))
+            << error;
         client_ = std::make_unique<testing::ClientScope>(data_.Path(), builtin_.Path());
         client_->Start(1);
         manager_ = client_->world().CreateObject("Resources")->AddComponent<ResourcesManager>();
@@ -90,8 +91,9 @@ TEST_F(ResourcesManagerTest, ReferenceCountsFollowDependenciesAndNeverGoBelowZer
             return string.format("bag=%d shop=%d common=%d", rm:GetReferencedCount("Build/UI/Bag"),
                 rm:GetReferencedCount("Build/Shop"), rm:GetReferencedCount("Build/Common"))
         end)");
-    EXPECT_EQ(Lua("rm:LoadAssetBundle('Build/UI/Bag') rm:LoadAssetBundle('build_ui_bag.vexa3d') return counts()"),
-              "bag=2 shop=0 common=2");
+    EXPECT_EQ(
+        Lua("rm:LoadAssetBundle('Build/UI/Bag') rm:LoadAssetBundle('build_ui_bag.vexa3d') return counts()"),
+        "bag=2 shop=0 common=2");
     EXPECT_EQ(Lua("rm:LoadAssetBundle('Build/Shop') rm:UnloadAssetBundle('Build/UI/Bag') return counts()"),
               "bag=1 shop=1 common=2");
     {
@@ -118,8 +120,10 @@ TEST_F(ResourcesManagerTest, LoadAssetCountsOneReferenceAndNamesTheAssetByStem) 
               "BagData nil 2");
     ScopedLogCapture log;
     EXPECT_EQ(Lua("return tostring(rm:LoadAsset('text', 'Build/Nowhere', 'x'))"), "nil");
-    EXPECT_TRUE(log->Contains(LogLevel::Error, "the bundle manifest has no bundle named 'build_nowhere.vexa3d'"));
-    EXPECT_TRUE(log->Contains(LogLevel::Error, "LoadAsset ERR=bundle build_nowhere.vexa3d could not be loaded"));
+    EXPECT_TRUE(
+        log->Contains(LogLevel::Error, "the bundle manifest has no bundle named 'build_nowhere.vexa3d'"));
+    EXPECT_TRUE(
+        log->Contains(LogLevel::Error, "LoadAsset ERR=bundle build_nowhere.vexa3d could not be loaded"));
 }
 
 TEST_F(ResourcesManagerTest, PreferredVariantsReplaceDependencies) {
@@ -180,9 +184,10 @@ TEST_F(ResourcesManagerTest, OutsideBundleModeLoadsAreRefused) {
 }
 
 TEST(BundleManifestTest, DocumentsWithBadDependenciesOrNamesAreRefused) {
-    const auto bundle = [](const std::string& name, const std::string& deps, const std::string& file = "a.txt") {
-        return R"({"name": ")" + name + R"(", "folder": "Build/)" + name + R"(", "assets": [{"file": ")" + file +
-               R"(", "type": "text"}], "dependencies": [)" + deps + "]}";
+    const auto bundle = [](const std::string& name, const std::string& deps,
+                           const std::string& file = "a.txt") {
+        return R"({"name": ")" + name + R"(", "folder": "Build/)" + name + R"(", "assets": [{"file": ")" +
+               file + R"(", "type": "text"}], "dependencies": [)" + deps + "]}";
     };
     const std::pair<std::string, std::string> cases[] = {
         {bundle("a", R"("b")") + "," + bundle("b", R"("a")"), "dependency cycle"},
@@ -198,8 +203,9 @@ TEST(BundleManifestTest, DocumentsWithBadDependenciesOrNamesAreRefused) {
         EXPECT_NE(error.find(message), std::string::npos) << error;
     }
     std::string error;
-    EXPECT_EQ(AssetBundleManifest::FromJson(nlohmann::json::parse(R"({"formatVersion": 2, "bundles": []})"), error),
-              nullptr);
+    EXPECT_EQ(
+        AssetBundleManifest::FromJson(nlohmann::json::parse(R"({"formatVersion": 2, "bundles": []})"), error),
+        nullptr);
 }
 
 TEST(BundleManifestTest, ThePackStepListsFoldersAndTheirReferences) {
@@ -211,13 +217,16 @@ TEST(BundleManifestTest, ThePackStepListsFoldersAndTheirReferences) {
     ContentPlan plan;
     ASSERT_TRUE(ContentPlanner::Plan(packConfig, packConfig.sourceRoot, plan, error)) << error;
     AssetBundleManifest manifest;
-    ASSERT_TRUE(BundleManifestStep::BuildManifest(plan, ".vexa3d", "StreamingAssets", manifest, error)) << error;
+    ASSERT_TRUE(BundleManifestStep::BuildManifest(plan, ".vexa3d", "StreamingAssets", manifest, error))
+        << error;
     EXPECT_EQ(manifest.GetAllAssetBundles(),
               (std::vector<std::string>{"build_common.vexa3d", "build_hud.vexa3d", "build_icons.hd.vexa3d",
                                         "build_icons.sd.vexa3d", "build_later.vexa3d", "build_shop.vexa3d",
                                         "build_ui_bag.vexa3d"}));
-    EXPECT_EQ(manifest.GetAllDependencies("build_ui_bag.vexa3d"), std::vector<std::string>{"build_common.vexa3d"});
-    EXPECT_EQ(manifest.GetAllDependencies("build_shop.vexa3d"), std::vector<std::string>{"build_common.vexa3d"});
+    EXPECT_EQ(manifest.GetAllDependencies("build_ui_bag.vexa3d"),
+              std::vector<std::string>{"build_common.vexa3d"});
+    EXPECT_EQ(manifest.GetAllDependencies("build_shop.vexa3d"),
+              std::vector<std::string>{"build_common.vexa3d"});
     EXPECT_EQ(manifest.GetAllAssetBundlesWithVariant(),
               (std::vector<std::string>{"build_icons.hd.vexa3d", "build_icons.sd.vexa3d"}));
     ASSERT_NE(manifest.Find("build_ui_bag.vexa3d"), nullptr);

@@ -92,9 +92,7 @@ AudioMixerGroup::AudioMixerGroup(AudioMixer* mixer, AudioMixerGroup* parent, std
     path_ = parent ? parent->path_ + "/" + name_ : name_;
 }
 
-std::shared_ptr<AudioMixer> AudioMixerGroup::audioMixer() const {
-    return mixer_->Self();
-}
+std::shared_ptr<AudioMixer> AudioMixerGroup::audioMixer() const { return mixer_->Self(); }
 
 std::shared_ptr<AudioMixer> AudioMixer::Create(std::string name, const std::string& rootName) {
     if (const std::string problem = NameProblem(rootName); !problem.empty())

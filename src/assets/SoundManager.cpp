@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "assets/AssetsManager.h"
+#include "assets/ResourceManagerHelper.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/log/Log.h"
@@ -13,7 +13,6 @@ namespace tessary {
 
 namespace {
 
-constexpr const char* kSoundFolder = "Build/Sound";
 constexpr const char* kChannels[] = {"Bgm", "Audio", "Talk", "Fight", "SceneAudio"};
 
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
@@ -57,8 +56,7 @@ void SoundManager::AddAudioSource(const std::string& name) {
 }
 
 void SoundManager::AddAudioMixer(const std::string& name, const std::string& path) {
-    auto mixer = AssetsManager::Instance()->LoadAsset<AudioMixer>("mixer", kSoundFolder,
-                                                                  WithDefaultExtension(path, ".mixer"));
+    auto mixer = ResourceManagerHelper::GetAudioMixer(AssetType::Sound, path);
     if (!mixer) {
         Log::Error("找不到路径为" + path + "的AudioMixer");
         return;
@@ -84,21 +82,13 @@ void SoundManager::SetAudioMixerGroup(const std::string& name) {
 void SoundManager::PlayPatchBgm(const std::string& name) {
     AudioSource* bgm = GetAudioSource("Bgm");
     if (!bgm) return;
-    auto clip = AssetsManager::Instance()->LoadAsset<AudioClipAsset>("audio", kSoundFolder,
-                                                                     WithDefaultExtension(name, ".ogg"));
+    auto clip = ResourceManagerHelper::GetAudioClip(AssetType::Sound, name);
     if (clip) {
         bgm->SetClip(std::move(clip));
         bgm->SetLoop(true);
         bgm->Play();
     }
     bgm->SetVolume(0.5f);
-}
-
-std::string SoundManager::WithDefaultExtension(const std::string& name, const std::string& extension) {
-    const std::size_t slash = name.rfind('/');
-    const std::size_t dot = name.rfind('.');
-    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    return hasExtension ? name : name + extension;
 }
 
 void SoundManager::Register(const std::string& name, AudioSource* source) {

@@ -11,11 +11,11 @@
 //
 // When created it becomes `instance` and registers those six channels in that order; a missing
 // source logs "找不到名字为<name>的AudioSource" and is skipped. Mixers are registered on request from
-// the content (type "mixer" under "Build/Sound/", default extension ".mixer").
+// the content (asset type Sound, default extension ".mixer" unless the name ends in a supported one).
 //
 // Registering a channel or mixer name twice throws std::runtime_error to the caller (a script calling
 // AddAudioSource or AddAudioMixer gets a Lua error); every other failure is logged and skipped.
-// Clips and mixers load through AssetsManager::Instance(). Main thread only.
+// Clips and mixers load through ResourceManagerHelper (AssetType::Sound). Main thread only.
 #include <map>
 #include <memory>
 #include <string>
@@ -52,19 +52,17 @@ public:
     // Registers the sound source of the child `name` (a '/'-separated path works too). A missing child
     // or one without a source logs "找不到名字为" + name + "的AudioSource".
     void AddAudioSource(const std::string& name);
-    // Loads the mixer at "Build/Sound/" + path (".mixer" added when the file name has no extension)
-    // and registers it as `name`; a missing asset logs "找不到路径为" + path + "的AudioMixer".
+    // Loads the mixer at "Build/Sound/" + path (".mixer" added unless the path ends in a supported
+    // extension) and registers it as `name`; a missing asset logs "找不到路径为" + path + "的AudioMixer".
     void AddAudioMixer(const std::string& name, const std::string& path);
     // Routes the channel `name` into the first group matching "Master" of the mixer `name`. A missing
     // channel or an empty match logs "isSourceNil = {0}, isGroupNil = {1},isGroupEmpty = {2}" with
     // "True"/"False" (the group search always answers a list here, so isGroupNil is False).
     void SetAudioMixerGroup(const std::string& name);
-    // The patch music on the "Bgm" channel: the clip "Build/Sound/" + name (".ogg" added when the file
-    // name has no extension) set, looped and played when it exists; the volume becomes 0.5 either way.
+    // The patch music on the "Bgm" channel: the clip "Build/Sound/" + name (".ogg" added unless the
+    // name ends in a supported extension) set, looped and played when it exists; the volume becomes
+    // 0.5 either way.
     void PlayPatchBgm(const std::string& name);
-
-    // `name`, with `extension` appended when its last path segment has no '.'.
-    static std::string WithDefaultExtension(const std::string& name, const std::string& extension);
 
     static void Reflect(tessary::ClassBuilder<SoundManager>& c);
 

@@ -1,5 +1,6 @@
 #include "boot/BootTypes.h"
 
+#include "assets/AssetsSwitches.h"
 #include "boot/ApplicationConst.h"
 #include "boot/BaseSetting.h"
 #include "boot/CoroutineMono.h"
@@ -13,9 +14,7 @@
 #include "platform/script/LuaEnv.h"
 
 namespace tessary {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 void RegisterBootTypes() {
     static bool registered = false;
@@ -38,6 +37,10 @@ void RegisterBootTypes() {
     RegisterComponent<DonotDestroy>();
     RegisterComponent<TimeManager>();
     RegisterComponent<LauguageManager>();
+    // The asset managers read these ApplicationConst values through a hook (they sit below boot).
+    AssetsSwitches::Install({&ApplicationConst::AssetbundleMode, &ApplicationConst::ReadInData,
+                             &ApplicationConst::DataPath, &ApplicationConst::ExtName,
+                             &ApplicationConst::AssetDir});
 }
 
 }  // namespace tessary

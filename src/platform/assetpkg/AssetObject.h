@@ -14,7 +14,9 @@
 
 namespace tessary {
 
-class AssetObject {
+// Assets are always owned by shared pointers (the package's cache, handles, scripts), so an asset
+// handed out by reference can give its owner back.
+class AssetObject : public std::enable_shared_from_this<AssetObject> {
 public:
     virtual ~AssetObject() = default;
     // The full address ("Assets/UI/Login.prefab") and the type it was loaded as ("template").

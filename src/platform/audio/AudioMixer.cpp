@@ -92,9 +92,7 @@ AudioMixerGroup::AudioMixerGroup(AudioMixer* mixer, AudioMixerGroup* parent, std
     path_ = parent ? parent->path_ + "/" + name_ : name_;
 }
 
-std::shared_ptr<AudioMixer> AudioMixerGroup::audioMixer() const {
-    return std::const_pointer_cast<AudioMixer>(mixer_->shared_from_this());
-}
+std::shared_ptr<AudioMixer> AudioMixerGroup::audioMixer() const { return mixer_->Self(); }
 
 std::shared_ptr<AudioMixer> AudioMixer::Create(std::string name, const std::string& rootName) {
     if (const std::string problem = NameProblem(rootName); !problem.empty())
@@ -176,7 +174,11 @@ std::vector<std::shared_ptr<AudioMixerGroup>> AudioMixer::FindMatchingGroups(std
 
 std::shared_ptr<AudioMixerGroup> AudioMixer::Share(AudioMixerGroup* group) const {
     // Aliasing: the group's pointer owns the mixer.
-    return std::shared_ptr<AudioMixerGroup>(std::const_pointer_cast<AudioMixer>(shared_from_this()), group);
+    return std::shared_ptr<AudioMixerGroup>(Self(), group);
+}
+
+std::shared_ptr<AudioMixer> AudioMixer::Self() const {
+    return std::static_pointer_cast<AudioMixer>(std::const_pointer_cast<AssetObject>(shared_from_this()));
 }
 
 AudioMixerGroup* AudioMixer::NewGroup(AudioMixerGroup* parent, std::string name) {

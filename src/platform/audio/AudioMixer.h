@@ -64,7 +64,7 @@ private:
     std::vector<AudioMixerGroup*> children_;
 };
 
-class AudioMixer : public AssetObject, public std::enable_shared_from_this<AudioMixer> {
+class AudioMixer : public AssetObject {
 public:
     static constexpr std::size_t kMaxGroups = 4096;
     static constexpr int kMaxDepth = 32;
@@ -98,7 +98,9 @@ public:
     std::vector<std::shared_ptr<AudioMixerGroup>> FindMatchingGroups(std::string_view subPath) const;
 
 private:
+    friend class AudioMixerGroup;
     explicit AudioMixer(std::string name) : name_(std::move(name)) {}
+    std::shared_ptr<AudioMixer> Self() const;
     std::shared_ptr<AudioMixerGroup> Share(AudioMixerGroup* group) const;
     AudioMixerGroup* NewGroup(AudioMixerGroup* parent, std::string name);
 

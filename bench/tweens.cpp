@@ -87,7 +87,7 @@ void BM_Tweens(benchmark::State& state) {
             .SetEase(Ease::OutQuad)
             .SetLoops(-1, LoopType::Yoyo);
     }
-    for (int i = 0; i < kCount; ++i) manager.Update(1e-4 * (i % 7), 0.0);  // start them all, spread phases
+    for (int i = 0; i < 7; ++i) manager.Update(1e-4 * i, 0.0);  // start them all
     for (auto _ : state) {
         manager.Update(kFrame, kFrame);
         benchmark::DoNotOptimize(values.data());

@@ -2,7 +2,11 @@
 // baseline of reading the same file and XORing it in place. The load opens the
 // bundle (header and table of contents), reads and descrambles the payload and
 // decodes it as bytes; the asset is unloaded after every load so each one goes
-// to the file. Goal: load / baseline <= 1.5.
+// to the file. The first opening of a bundle in a run also checks the whole
+// file against its CRC-32: BundleLoadFirstOpen starts a new run (restarts the
+// service and the package, untimed) before every load, so each measured load pays that
+// check; BundleLoadSync is a later load in the same run. Goal: load / baseline
+// <= 1.5 for both.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,7 +14,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <random>
 
 #include "platform/assetpkg/AssetObject.h"
@@ -18,6 +21,7 @@
 #include "platform/assetpkg/BundleStream.h"
 #include "platform/assetpkg/pack/ContentBuilder.h"
 
+#include "MedianTimes.h"
 namespace tessary {
 namespace {
 
@@ -52,6 +56,12 @@ struct Fixture {
         }
         bundlePath = (root / "builtin/qmbr/Bench" / report.bundles.front().fileName).string();
         BundleStream::KEY = kKey;
+        NewRun();
+    }
+    // A new run of the service and the package: its bundles count as not yet opened.
+    void NewRun() {
+        package.reset();
+        if (AssetPackageService::IsInitialized()) AssetPackageService::Destroy();
         AssetPackageService::Initialize();
         AssetPackageService::SetSettings({(root / "data").string(), (root / "builtin").string(), {}, {}});
         package = AssetPackageService::CreatePackage("Bench");
@@ -93,37 +103,44 @@ void BM_PlainReadXor(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kAssetSize));
 }
 
-void BM_BundleLoadSync(benchmark::State& state) {
+// One load and unload; false when it failed.
+bool LoadOnce(Fixture& f, benchmark::State& state) {
+    auto handle = f.package->LoadAssetSync("Assets/Big/Blob", "bytes");
+    auto asset = handle->GetAssetObject<TextAsset>();
+    if (!asset || asset->Text().size() != kAssetSize) {
+        state.SkipWithError("load failed");
+        return false;
+    }
+    benchmark::DoNotOptimize(asset->Text().data());
+    handle->Release();
+    f.package->UnloadUnusedAssets();
+    return true;
+}
+
+void BM_BundleLoadFirstOpen(benchmark::State& state) {
     Fixture& f = Shared();
     for (auto _ : state) {
-        auto handle = f.package->LoadAssetSync("Assets/Big/Blob", "bytes");
-        auto asset = handle->GetAssetObject<TextAsset>();
-        if (!asset || asset->Text().size() != kAssetSize) {
-            state.SkipWithError("load failed");
-            break;
-        }
-        benchmark::DoNotOptimize(asset->Text().data());
-        handle->Release();
-        f.package->UnloadUnusedAssets();
+        state.PauseTiming();
+        f.NewRun();
+        state.ResumeTiming();
+        if (!LoadOnce(f, state)) break;
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kAssetSize));
+}
+
+void BM_BundleLoadSync(benchmark::State& state) {
+    Fixture& f = Shared();
+    if (!LoadOnce(f, state)) return;  // the first opening (and its check) is not timed here
+    for (auto _ : state) {
+        if (!LoadOnce(f, state)) break;
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kAssetSize));
 }
 
 BENCHMARK(BM_PlainReadXor)->Name("Baseline/PlainReadXor/1MB");
 BENCHMARK(BM_BundleLoadSync)->Name("BundleLoadSync/1MB");
+BENCHMARK(BM_BundleLoadFirstOpen)->Name("BundleLoadFirstOpen/1MB");
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 
 }  // namespace
 }  // namespace tessary
@@ -131,13 +148,15 @@ public:
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    tessary::RatioReporter reporter;
+    tessary::bench::MedianTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto base = reporter.times.find("Baseline/PlainReadXor/1MB");
-    const auto load = reporter.times.find("BundleLoadSync/1MB");
-    if (base != reporter.times.end() && load != reporter.times.end() && base->second > 0) {
-        std::printf("bundle load / plain read + XOR = %.2fx (goal <= 1.5x)\n", load->second / base->second);
+    const auto& t = reporter.times;
+    const auto base = t.find("Baseline/PlainReadXor/1MB");
+    for (const char* name : {"BundleLoadFirstOpen/1MB", "BundleLoadSync/1MB"}) {
+        const auto load = t.find(name);
+        if (base != t.end() && load != t.end() && base->second > 0)
+            std::printf("%s / plain read + XOR = %.2fx (goal <= 1.5x)\n", name, load->second / base->second);
     }
     return 0;
 }

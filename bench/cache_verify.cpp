@@ -1,18 +1,20 @@
 // Verifying a warm cache of 10,000 bundle files at start: list the folder,
 // compare size and modification time with the cache index, and answer
-// "is this file cached with this CRC" for every file. The baseline re-hashes
-// every file (what a cache without an index would do). Goal: warm < 50 ms.
+// "is this file cached with this CRC" for every file. The baseline is a plain
+// stat() of the same files (the least a check of the folder can do); re-hashing
+// every file (a cache without an index) is shown for scale. Goal: warm < 50 ms.
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 
 #include "platform/assetpkg/Checksum.h"
 #include "platform/assetpkg/PackageCache.h"
 
+#include "MedianTimes.h"
 namespace tessary {
 namespace {
 
@@ -71,6 +73,21 @@ void BM_RehashEveryFile(benchmark::State& state) {
     }
 }
 
+void BM_StatEveryFile(benchmark::State& state) {
+    Fixture& f = Shared();
+    PackageCache layout(f.root.string());
+    std::vector<std::string> paths;
+    for (const auto& [name, crc] : f.files) paths.push_back(layout.BundlePath(name));
+    for (auto _ : state) {
+        int good = 0;
+        for (size_t i = 0; i < paths.size(); ++i) {
+            struct stat st {};
+            good += ::stat(paths[i].c_str(), &st) == 0 && static_cast<uint64_t>(st.st_size) == f.sizes[i] ? 1 : 0;
+        }
+        if (good != kFiles) state.SkipWithError("files changed");
+    }
+}
+
 void BM_WarmCacheVerify(benchmark::State& state) {
     Fixture& f = Shared();
     for (auto _ : state) {
@@ -87,20 +104,9 @@ void BM_WarmCacheVerify(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RehashEveryFile)->Name("Baseline/RehashEveryFile/10000")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatEveryFile)->Name("Baseline/StatEveryFile/10000")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WarmCacheVerify)->Name("WarmCacheVerify/10000")->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();  // in the run's unit (ms)
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 
 }  // namespace
 }  // namespace tessary
@@ -108,16 +114,19 @@ public:
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    tessary::RatioReporter reporter;
+    tessary::bench::MedianTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto base = reporter.times.find("Baseline/RehashEveryFile/10000");
-    const auto warm = reporter.times.find("WarmCacheVerify/10000");
-    if (warm != reporter.times.end()) {
+    const auto& t = reporter.times;
+    const auto stat = t.find("Baseline/StatEveryFile/10000");
+    const auto rehash = t.find("Baseline/RehashEveryFile/10000");
+    const auto warm = t.find("WarmCacheVerify/10000");
+    if (warm != t.end()) {
         std::printf("warm cache verify of 10000 files: %.2f ms (goal < 50 ms)", warm->second);
-        if (base != reporter.times.end() && warm->second > 0) {
-            std::printf(", re-hashing every file takes %.1fx as long", base->second / warm->second);
-        }
+        if (stat != t.end() && stat->second > 0)
+            std::printf(", %.2fx a plain stat of each file (%.2f ms)", warm->second / stat->second, stat->second);
+        if (rehash != t.end() && warm->second > 0)
+            std::printf(", re-hashing every file takes %.1fx as long", rehash->second / warm->second);
         std::printf("\n");
     }
     return 0;

@@ -1,17 +1,22 @@
-// FileDownloader against the curl command-line tool, both fetching the same files from a
-// DevServer on loopback with 10 transfers at once. Goal: FileDownloader within 1.2x of curl.
+// FileDownloader against `curl --parallel --parallel-max 10`, both fetching the same files from a
+// DevServer on loopback with 10 transfers at once, onto the same disk. Goal: FileDownloader within
+// 1.2x of curl. FileDownloader's time includes making every file durable (curl leaves them in the
+// page cache): when it reports success, the files are on disk.
 //
-// Each iteration runs both (alternating which goes first) into emptied cache folders; the
-// reported time is FileDownloader's; the counters give both medians and their ratio.
+// Each iteration runs both (alternating which goes first) into emptied cache folders on a real
+// disk (beside this program, in the build folder: a memory folder would hide the cost of syncing
+// and renaming); the reported time is FileDownloader's; the counters give both medians and their
+// ratio.
 //
 // Environment (for quick runs):
 //   TESSARY_BENCH_DOWNLOAD_FILES  number of files          (default 2000)
 //   TESSARY_BENCH_DOWNLOAD_MB     total size in megabytes  (default 200)
 //   TESSARY_BENCH_FRAME_MS        main-thread frame time while FileDownloader runs (default 16)
-//   TESSARY_BENCH_DOWNLOAD_DIR    folder for the repository and caches (default /dev/shm)
+//   TESSARY_BENCH_DOWNLOAD_DIR    folder for the repository and caches (default: this program's)
 //   TESSARY_BENCH_VERBOSE         print each iteration's two times
 //
-// The argument is DownloaderOptions::workerThreads (0 = automatic, 1 = a single transfer thread).
+// The argument is DownloaderOptions::workerThreads: 1 = a single transfer thread, like curl's one
+// process (the fair comparison); 0 = automatic (up to 4 threads).
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <spawn.h>
@@ -71,11 +76,10 @@ struct Fixture {
     Fixture() {
         long count = EnvNumber("TESSARY_BENCH_DOWNLOAD_FILES", 2000);
         long megabytes = EnvNumber("TESSARY_BENCH_DOWNLOAD_MB", 200);
-        // Memory-backed by default, so that disk write-back does not decide the comparison.
         const char* base = std::getenv("TESSARY_BENCH_DOWNLOAD_DIR");
-        fs::path folder = base && *base                  ? fs::path(base)
-                          : fs::is_directory("/dev/shm") ? fs::path("/dev/shm")
-                                                         : fs::temp_directory_path();
+        std::error_code ec;
+        fs::path self = fs::read_symlink("/proc/self/exe", ec);
+        fs::path folder = base && *base ? fs::path(base) : !ec ? self.parent_path() : fs::current_path();
         root = folder / ("tessary-bench-download-" + std::to_string(::getpid()));
         repo = root / "repo";
         fs::create_directories(repo);
@@ -214,8 +218,8 @@ void BM_FileDownloaderVsCurl(benchmark::State& state) {
 
 BENCHMARK(BM_FileDownloaderVsCurl)
     ->ArgName("workerThreads")
-    ->Arg(0)
     ->Arg(1)
+    ->Arg(0)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(7);

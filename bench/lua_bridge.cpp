@@ -1,12 +1,13 @@
 // The reflected Lua bridge against hand-written Lua C API bindings doing the same work, measured in
 // the same run: static call with two numbers, method call on an object, property get and set,
-// creating a value type, a method returning a string (its result is pushed under protection, see
+// creating a value type and adding to it, a method returning a string (its result is pushed under protection, see
 // LuaProtected.h), and a native -> Lua call through a held function. Method calls are measured
 // on a class with properties (both sides need an __index function) and on a methods-only class
 // (both sides index a plain table). Each Lua-side case runs
 // a loop of kOps operations per iteration, so the loop overhead is the same on both sides.
-// Prints the ratio bridge / hand-written per case at the end (goal: each <= 1.3), from the medians
-// of interleaved repetitions.
+// The hand-written side checks self by metatable identity (the fastest hand-written form), and the
+// value-type case creates a Vector3 and adds another to it. Prints the ratio bridge / hand-written
+// per case at the end (goal: each <= 1.2), from the medians of interleaved repetitions.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -58,6 +59,27 @@ void RegisterBenchTypes() {
 }
 
 // ---- hand-written bindings -------------------------------------------------------------------
+// The fastest hand-written form: self is checked by the identity of its metatable (a pointer compare
+// against the metatable cached at start-up), not by looking a type name up in the registry.
+
+const void* gHandObjectMeta = nullptr;
+const void* gHandPropsMeta = nullptr;
+const void* gHandVector3Meta = nullptr;
+
+// The userdata at idx when its metatable is `meta`, else null.
+void* TestUserdata(lua_State* L, int idx, const void* meta) {
+    void* p = lua_touserdata(L, idx);
+    if (!p || !lua_getmetatable(L, idx)) return nullptr;
+    const bool same = lua_topointer(L, -1) == meta;
+    lua_pop(L, 1);
+    return same ? p : nullptr;
+}
+
+BenchObject* CheckObject(lua_State* L, const void* meta) {
+    void* p = TestUserdata(L, 1, meta);
+    if (!p) luaL_typeerror(L, 1, "object");
+    return *static_cast<BenchObject**>(p);
+}
 
 int HandAdd(lua_State* L) {
     const double a = luaL_checknumber(L, 1);
@@ -66,26 +88,22 @@ int HandAdd(lua_State* L) {
     return 1;
 }
 
-BenchObject* CheckObject(lua_State* L, const char* metatable) {
-    return *static_cast<BenchObject**>(luaL_checkudata(L, 1, metatable));
-}
-
 int HandAccumulate(lua_State* L) {
-    BenchObject* o = CheckObject(L, "HandObject");
+    BenchObject* o = CheckObject(L, gHandObjectMeta);
     const double d = luaL_checknumber(L, 2);
     lua_pushnumber(L, o->Accumulate(d));
     return 1;
 }
 
 int HandPropsAccumulate(lua_State* L) {
-    BenchObject* o = CheckObject(L, "HandProps");
+    BenchObject* o = CheckObject(L, gHandPropsMeta);
     const double d = luaL_checknumber(L, 2);
     lua_pushnumber(L, o->Accumulate(d));
     return 1;
 }
 
 int HandPropsLabel(lua_State* L) {
-    BenchObject* o = CheckObject(L, "HandProps");
+    BenchObject* o = CheckObject(L, gHandPropsMeta);
     const std::string label = o->Label();
     lua_pushlstring(L, label.data(), label.size());
     return 1;
@@ -93,7 +111,7 @@ int HandPropsLabel(lua_State* L) {
 
 // Properties need an __index function: the field by name, else the methods table (upvalue 1).
 int HandIndex(lua_State* L) {
-    BenchObject* o = CheckObject(L, "HandProps");
+    BenchObject* o = CheckObject(L, gHandPropsMeta);
     const char* key = luaL_checkstring(L, 2);
     if (std::strcmp(key, "value") == 0) {
         lua_pushnumber(L, o->value);
@@ -104,7 +122,7 @@ int HandIndex(lua_State* L) {
 }
 
 int HandNewIndex(lua_State* L) {
-    BenchObject* o = CheckObject(L, "HandProps");
+    BenchObject* o = CheckObject(L, gHandPropsMeta);
     const char* key = luaL_checkstring(L, 2);
     if (std::strcmp(key, "value") == 0) {
         o->value = luaL_checknumber(L, 3);
@@ -113,12 +131,26 @@ int HandNewIndex(lua_State* L) {
     return luaL_error(L, "no member %s", key);
 }
 
+void PushVector3(lua_State* L, const Vector3& v) {
+    new (lua_newuserdatauv(L, sizeof(Vector3), 0)) Vector3(v);
+    lua_pushlightuserdata(L, const_cast<void*>(gHandVector3Meta));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    lua_setmetatable(L, -2);
+}
+
 int HandNewVector3(lua_State* L) {
     const float x = static_cast<float>(luaL_checknumber(L, 2));
     const float y = static_cast<float>(luaL_checknumber(L, 3));
     const float z = static_cast<float>(luaL_checknumber(L, 4));
-    new (lua_newuserdatauv(L, sizeof(Vector3), 0)) Vector3(x, y, z);
-    luaL_setmetatable(L, "HandVector3");
+    PushVector3(L, Vector3(x, y, z));
+    return 1;
+}
+
+int HandAddVector3(lua_State* L) {
+    const auto* a = static_cast<const Vector3*>(TestUserdata(L, 1, gHandVector3Meta));
+    const auto* b = static_cast<const Vector3*>(TestUserdata(L, 2, gHandVector3Meta));
+    if (!a || !b) return luaL_error(L, "Vector3 expected");
+    PushVector3(L, *a + *b);
     return 1;
 }
 
@@ -132,20 +164,30 @@ void PushObjectUserdata(lua_State* L, BenchObject* o, const char* metatable) {
     luaL_setmetatable(L, metatable);
 }
 
+// Makes a metatable, keeps it in the registry by name and under its own address, and returns that.
+const void* NewMetatable(lua_State* L, const char* name) {
+    luaL_newmetatable(L, name);
+    const void* meta = lua_topointer(L, -1);
+    lua_pushlightuserdata(L, const_cast<void*>(meta));
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    return meta;
+}
+
 void InstallHandBindings(lua_State* L, BenchObject* object) {
     lua_newtable(L);
     lua_pushcfunction(L, &HandAdd);
     lua_setfield(L, -2, "Add");
     lua_setglobal(L, "HandMath");
 
-    luaL_newmetatable(L, "HandObject");
+    gHandObjectMeta = NewMetatable(L, "HandObject");
     lua_newtable(L);
     lua_pushcfunction(L, &HandAccumulate);
     lua_setfield(L, -2, "Accumulate");
     lua_setfield(L, -2, "__index");
     lua_pop(L, 1);
 
-    luaL_newmetatable(L, "HandProps");
+    gHandPropsMeta = NewMetatable(L, "HandProps");
     lua_newtable(L);
     lua_pushcfunction(L, &HandPropsAccumulate);
     lua_setfield(L, -2, "Accumulate");
@@ -157,7 +199,9 @@ void InstallHandBindings(lua_State* L, BenchObject* object) {
     lua_setfield(L, -2, "__newindex");
     lua_pop(L, 1);
 
-    luaL_newmetatable(L, "HandVector3");
+    gHandVector3Meta = NewMetatable(L, "HandVector3");
+    lua_pushcfunction(L, &HandAddVector3);
+    lua_setfield(L, -2, "__add");
     lua_pop(L, 1);
     lua_newtable(L);
     lua_createtable(L, 0, 1);
@@ -209,9 +253,10 @@ struct World {
             {"property_get/hand", "local o, s = handProps, 0 for i = 1, " + n + " do s = s + o.value end"},
             {"property_set/bridge", "local o = object for i = 1, " + n + " do o.value = i end"},
             {"property_set/hand", "local o = handProps for i = 1, " + n + " do o.value = i end"},
-            {"value_create/bridge",
-             "local V = native.Vector3 for i = 1, " + n + " do local v = V(i, 2, 3) end"},
-            {"value_create/hand", "local V = HandVector3 for i = 1, " + n + " do local v = V(i, 2, 3) end"},
+            {"vector3_create_add/bridge", "local V = native.Vector3 local w = V(1, 1, 1) for i = 1, " + n +
+                                              " do local v = V(i, 2, 3) + w end"},
+            {"vector3_create_add/hand", "local V = HandVector3 local w = V(1, 1, 1) for i = 1, " + n +
+                                            " do local v = V(i, 2, 3) + w end"},
         };
         for (const auto& [name, text] : code) {
             if (luaL_loadstring(L, text.c_str()) != LUA_OK) {
@@ -296,9 +341,9 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\nbridge / hand-written (goal <= 1.30)\n");
+        std::printf("\nbridge / hand-written, self checked by metatable identity (goal <= 1.20)\n");
         for (const char* name : {"static_call", "method_call", "method_call_plain", "string_result",
-                                 "property_get", "property_set", "value_create", "native_to_lua"}) {
+                                 "property_get", "property_set", "vector3_create_add", "native_to_lua"}) {
             const auto bridge = times_.find(std::string(name) + "/bridge");
             const auto hand = times_.find(std::string(name) + "/hand");
             if (bridge == times_.end() || hand == times_.end() || hand->second <= 0) continue;
@@ -317,7 +362,7 @@ private:
 int main(int argc, char** argv) {
     using namespace tessary;
     for (const char* name : {"static_call", "method_call", "method_call_plain", "string_result",
-                             "property_get", "property_set", "value_create"}) {
+                             "property_get", "property_set", "vector3_create_add"}) {
         for (const char* side : {"/bridge", "/hand"}) {
             const std::string full = std::string(name) + side;
             static std::map<std::string, std::string> names;

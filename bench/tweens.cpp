@@ -1,6 +1,6 @@
 // Per-frame cost of live tweens against a plain loop doing the same easing work.
 //
-// Each case advances 10,000 values by one frame. The baselines are what a hand-written animation
+// Each case advances 10,000 or 100,000 values by one frame. The baselines are what a hand-written animation
 // loop would do: keep start, change and elapsed time in a struct, apply the same ease, write the
 // value. The tween cases run the same motion through TweenManager (pooled tweens, setter
 // std::function, loop and callback bookkeeping). The ratio printed at the end is
@@ -8,17 +8,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/math/Vector3.h"
 #include "platform/tween/TweenManager.h"
 
+#include "MedianTimes.h"
 namespace tessary {
 namespace {
 
-constexpr int kCount = 10000;
 constexpr double kFrame = 1.0 / 60.0;
 constexpr float kDuration = 1.7f;
 
@@ -54,12 +53,13 @@ Vector3 EndValue<Vector3>() {
 
 void SetPerTween(benchmark::State& state) {
     state.counters["ns/tween"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kCount,
+        benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(state.range(0)),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 template <class V>
 void BM_PlainLoop(benchmark::State& state) {
+    const int kCount = static_cast<int>(state.range(0));
     std::vector<V> values(kCount);
     std::vector<PlainAnim<V>> anims(kCount);
     for (int i = 0; i < kCount; ++i) {
@@ -77,6 +77,7 @@ void BM_PlainLoop(benchmark::State& state) {
 
 template <class V>
 void BM_Tweens(benchmark::State& state) {
+    const int kCount = static_cast<int>(state.range(0));
     std::vector<V> values(kCount);
     TweenManager manager;
     manager.Reserve(kCount);
@@ -86,7 +87,7 @@ void BM_Tweens(benchmark::State& state) {
             .SetEase(Ease::OutQuad)
             .SetLoops(-1, LoopType::Yoyo);
     }
-    for (int i = 0; i < kCount; ++i) manager.Update(1e-4 * (i % 7), 0.0);  // start them all, spread phases
+    for (int i = 0; i < 7; ++i) manager.Update(1e-4 * i, 0.0);  // start them all
     for (auto _ : state) {
         manager.Update(kFrame, kFrame);
         benchmark::DoNotOptimize(values.data());
@@ -95,22 +96,11 @@ void BM_Tweens(benchmark::State& state) {
     SetPerTween(state);
 }
 
-BENCHMARK(BM_PlainLoop<float>)->Name("Baseline/PlainEaseLoop/float");
-BENCHMARK(BM_Tweens<float>)->Name("Tweens/float");
-BENCHMARK(BM_PlainLoop<Vector3>)->Name("Baseline/PlainEaseLoop/Vector3");
-BENCHMARK(BM_Tweens<Vector3>)->Name("Tweens/Vector3");
+BENCHMARK(BM_PlainLoop<float>)->Name("Baseline/PlainEaseLoop/float")->Arg(10000)->Arg(100000);
+BENCHMARK(BM_Tweens<float>)->Name("Tweens/float")->Arg(10000)->Arg(100000);
+BENCHMARK(BM_PlainLoop<Vector3>)->Name("Baseline/PlainEaseLoop/Vector3")->Arg(10000)->Arg(100000);
+BENCHMARK(BM_Tweens<Vector3>)->Name("Tweens/Vector3")->Arg(10000)->Arg(100000);
 
-// Collects per-iteration times so main can print the ratios after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 
 }  // namespace
 }  // namespace tessary
@@ -118,17 +108,20 @@ public:
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    tessary::RatioReporter reporter;
+    tessary::bench::MedianTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const auto& t = reporter.times;
     for (const char* type : {"float", "Vector3"}) {
-        const auto base = t.find(std::string("Baseline/PlainEaseLoop/") + type);
-        const auto tween = t.find(std::string("Tweens/") + type);
-        if (base == t.end() || tween == t.end() || base->second <= 0.0) continue;
-        std::printf("%-8s tweens / plain loop = %.2fx  (%.2f ns/tween per frame, plain %.2f ns)\n", type,
-                    tween->second / base->second, tween->second / tessary::kCount,
-                    base->second / tessary::kCount);
+        for (const int count : {10000, 100000}) {
+            const std::string suffix = std::string(type) + "/" + std::to_string(count);
+            const auto base = t.find("Baseline/PlainEaseLoop/" + suffix);
+            const auto tween = t.find("Tweens/" + suffix);
+            if (base == t.end() || tween == t.end() || base->second <= 0.0) continue;
+            std::printf("%-15s tweens / plain loop = %.2fx  (%.2f ns/tween per frame, plain %.2f ns)\n",
+                        suffix.c_str(), tween->second / base->second, tween->second / count,
+                        base->second / count);
+        }
     }
     return 0;
 }

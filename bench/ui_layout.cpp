@@ -1,5 +1,5 @@
-// UI cost on canvases of 200 / 2,000 / 20,000 widgets (Image + LayoutElement) in vertical groups of
-// 10, each group a layout root placed by its anchors:
+// UI cost on canvases of 1,000 to 50,000 widgets (Image + LayoutElement) in vertical groups of 10,
+// each group a layout root placed by its anchors:
 //
 //   BM_LeafChangeFrame/N      one world frame after one leaf's preferred height changed (the canvas
 //                             update rebuilds that leaf's group and the leaf's mesh)
@@ -7,9 +7,10 @@
 //                             canvas is a single layout root (the cost the dirty-subtree rule avoids)
 //   BM_Raycast/N              one GraphicRaycaster::Raycast at a point over a widget
 //
-// Each benchmark measures its own scene and the 200-widget scene back to back and reports
-// `us_per_op` and `ratio_vs_200` (time at N / time at 200). Goal: the leaf-change frame stays flat
-// (ratio near 1) while the nested variant and the raycast grow with N.
+// Each benchmark measures its own scene and the 1,000-widget scene back to back and reports
+// `us_per_op`, `us_per_widget` and `per_widget_vs_1000` (cost per widget at N / at 1,000). Goal: the
+// leaf-change frame stays flat (us_per_op near the 1,000 one), while the full rebuild of the nested
+// variant and the raycast grow linearly: per_widget_vs_1000 within 1.5 up to 50,000 widgets.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -106,6 +107,8 @@ UiScene& Scene(int widgets, bool nested) {
     return *scenes->back().second;
 }
 
+constexpr int kBaseWidgets = 1000;
+
 template <class Op>
 void Measure(benchmark::State& state, UiScene& scene, UiScene& baseline, Op op) {
     using Clock = std::chrono::steady_clock;
@@ -121,30 +124,39 @@ void Measure(benchmark::State& state, UiScene& scene, UiScene& baseline, Op op) 
         baseSeconds += std::chrono::duration<double>(t2 - t1).count();
     }
     const double ops = static_cast<double>(state.iterations()) * kRounds;
+    const double widgets = static_cast<double>(state.range(0));
     state.counters["us_per_op"] = seconds * 1e6 / ops;
-    state.counters["us_per_op_200"] = baseSeconds * 1e6 / ops;
-    state.counters["ratio_vs_200"] = baseSeconds > 0.0 ? seconds / baseSeconds : 0.0;
+    state.counters["us_per_op_1000"] = baseSeconds * 1e6 / ops;
+    state.counters["us_per_widget"] = seconds * 1e6 / ops / widgets;
+    state.counters["per_widget_vs_1000"] =
+        baseSeconds > 0.0 ? (seconds / widgets) / (baseSeconds / kBaseWidgets) : 0.0;
 }
 
 void BM_LeafChangeFrame(benchmark::State& state) {
     const bool nested = false;
-    Measure(state, Scene(static_cast<int>(state.range(0)), nested), Scene(200, nested),
+    Measure(state, Scene(static_cast<int>(state.range(0)), nested), Scene(kBaseWidgets, nested),
             [](UiScene& s) { s.LeafChangeFrame(); });
 }
-BENCHMARK(BM_LeafChangeFrame)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LeafChangeFrame)->Arg(1000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
 void BM_LeafChangeNestedFrame(benchmark::State& state) {
     const bool nested = true;
-    Measure(state, Scene(static_cast<int>(state.range(0)), nested), Scene(200, nested),
+    Measure(state, Scene(static_cast<int>(state.range(0)), nested), Scene(kBaseWidgets, nested),
             [](UiScene& s) { s.LeafChangeFrame(); });
 }
-BENCHMARK(BM_LeafChangeNestedFrame)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LeafChangeNestedFrame)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_Raycast(benchmark::State& state) {
-    Measure(state, Scene(static_cast<int>(state.range(0)), false), Scene(200, false),
+    Measure(state, Scene(static_cast<int>(state.range(0)), false), Scene(kBaseWidgets, false),
             [](UiScene& s) { benchmark::DoNotOptimize(s.Raycast()); });
 }
-BENCHMARK(BM_Raycast)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Raycast)->Arg(1000)->Arg(2000)->Arg(10000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tessary

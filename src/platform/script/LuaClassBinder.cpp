@@ -300,6 +300,13 @@ int NewIndexThunk(lua_State* L) {
     }
     const auto* p = static_cast<const PropertyInfo*>(lua_touserdata(L, -1));
     lua_pop(L, 1);
+    // A writable scalar field takes a value that converts directly in place (the conversion writes
+    // only once it succeeded); anything else, errors included, goes the general way.
+    if (p->isField && p->set && !p->readOnly && p->type->trivial) {
+        if (void* self = BoxObject(box, *p->owner)) {
+            if (FastToNative(L, 3, p->type->kind, p->address(p->member, self))) return 0;
+        }
+    }
     TESSARY_LUA_STACK_MARK(L);
     const int results = SetProperty(L, box, *p, 3);
     TESSARY_LUA_STACK_EXPECT(L, p->name.c_str(), results);

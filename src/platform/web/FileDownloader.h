@@ -21,6 +21,11 @@
 // answer starts the file over from zero. A part that failed its checks, a write
 // error (disk full, no permission) or a refused answer removes the part.
 //
+// Durability: before the batch reports its end, every file in place is
+// flushed to disk in one pass (its data, then its folder's entry), so a
+// version saved after onDownloadOver(true) never names a file that a power cut
+// could lose; a failed flush ends the batch as failed.
+//
 // Outcome: when every file is in place, onDownloadOver(true). When one file
 // fails all its attempts, the other transfers stop (keeping resumable parts),
 // then onDownloadError(name, error) and onDownloadOver(false) follow, with

@@ -2,10 +2,15 @@
 // downloads by tag, version updates, and what an interruption leaves behind.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "PackFixture.h"
 #include "platform/assetpkg/AssetObject.h"
@@ -373,6 +378,83 @@ TEST_F(OnlinePackageTest, BuiltinFilesAreNotDownloaded) {
     auto downloader = package->CreateResourceDownloader({"Base", "map"}, 10, 3, 60);
     EXPECT_EQ(downloader->TotalDownloadCount(), 1) << "only maps is not shipped";
     EXPECT_EQ(Text(*package, "Assets/UI/Readme"), "hello ui");
+}
+
+// A client killed at any moment of an update either saved no version or saved one whose every file
+// is in place and intact: the downloader reports the end only once the files are flushed, and the
+// version is saved after that. Each round kills the updating child process a little later; the
+// client side runs in child processes only (a forked child cannot use a client the parent started).
+TEST_F(OnlinePackageTest, KilledUpdateNeverLeavesASavedVersionNamingAMissingFile) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer does not run threads in a child forked from a threaded process";
+#endif
+    const auto spawn = [](const std::function<bool()>& body) {
+        const pid_t child = ::fork();
+        if (child == 0) ::_exit(body() ? 0 : 1);
+        return child;
+    };
+    const auto update = [&] {
+        // The child serves the repository itself (slowly, for a wider window): the kill takes both.
+        DevServer server(serverRoot_->Path());
+        std::string error;
+        if (!server.Start(0, error) || !server.AddFault("stall:" + Path("100", "*.bundle") + ":0.05", error))
+            return false;
+        testing::ServiceScope service(settings_);
+        InitializeParameters p;
+        p.playMode = EPlayMode::HostPlayMode;
+        p.decryptionServices = std::make_shared<FileStreamDecryption>();
+        p.buildinQueryServices = std::make_shared<GameQueryServices>();
+        const std::string base = server.BaseUrl() + "/" + fs::path(repo_).filename().string() + "/100";
+        p.remoteServices = std::make_shared<HostServices>(base, base);
+        auto package = testing::InitPackage("Main", p);
+        auto version = package->RequestPackageVersionAsync();
+        if (!testing::Await(version) ||
+            !testing::Await(package->UpdatePackageManifestAsync(version->PackageVersion())))
+            return false;
+        auto downloader = package->CreateResourceDownloader(10, 3, 60);
+        downloader->BeginDownload();
+        return testing::Await(downloader) && package->SavePackageVersion();
+    };
+    // Offline, from the cache alone: every bundle the saved version names opens and passes its CRC-32.
+    const auto savedVersionIsWhole = [&] {
+        AssetServiceSettings offlineSettings = settings_;
+        offlineSettings.builtinContentFolder.clear();
+        testing::ServiceScope service(offlineSettings);
+        InitializeParameters offline;
+        offline.playMode = EPlayMode::OfflinePlayMode;
+        auto package = testing::InitPackage("Main", offline);
+        return package && Text(*package, "Assets/UI/Readme") == "hello ui" &&
+               Text(*package, "Assets/Data/Notes") == "data notes" &&
+               Text(*package, "Assets/Maps/World").rfind('<', 0) == std::string::npos;
+    };
+    const auto exitedCleanly = [](pid_t child) {
+        int status = 0;
+        return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+
+    int saved = 0, unsaved = 0;
+    for (const int killAfterMs : {0, 40, 80, 120, 160, 220, 300, 400, -1}) {
+        std::error_code ec;
+        fs::remove_all(data_ / "ContentCache", ec);
+        const pid_t child = spawn(update);
+        ASSERT_GT(child, 0);
+        if (killAfterMs >= 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(killAfterMs));
+            ::kill(child, SIGKILL);
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+        } else {
+            ASSERT_TRUE(exitedCleanly(child)) << "the update that was not killed failed";
+        }
+        if (!fs::exists(data_ / "ContentCache/Main/Main.version")) {
+            ++unsaved;
+            continue;
+        }
+        ++saved;
+        EXPECT_TRUE(exitedCleanly(spawn(savedVersionIsWhole))) << "killed after " << killAfterMs << " ms";
+    }
+    EXPECT_GE(saved, 1);
+    EXPECT_GE(unsaved, 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/log/Log.h"
+#include "platform/web/detail/DurableFiles.h"
 
 namespace tessary::webdetail {
 namespace {
@@ -108,7 +109,7 @@ void DownloadBatch::Pump(int k) {
     pumping_ = false;
     if (!stopped_ && completed_ == static_cast<int>(files_.size())) {
         stopped_ = true;
-        Push({Event::Kind::Over, {}, {}, 0, 0, 0, true});
+        EndBatch(k, true, {});
     }
 }
 
@@ -174,6 +175,7 @@ void DownloadBatch::AddLiveBytes(int64_t delta) {
 
 void DownloadBatch::FileSucceeded(size_t index, int k) {
     ++completed_;
+    states_[index].done = true;
     Push({Event::Kind::FileDone, files_[index].name, {}, 0, completed_, LiveBytes(), true});
     Pump(k);
 }
@@ -212,7 +214,7 @@ void DownloadBatch::FailBatch(size_t index, int k, const std::string& error) {
     // The other shards stop their own transfers; the last one to finish reports the end.
     stopsLeft_ = ShardCount() - 1;
     if (stopsLeft_ == 0) {
-        Push({Event::Kind::Over, {}, batchError, 0, 0, 0, false});
+        EndBatch(k, false, batchError);
         return;
     }
     for (int j = 0; j < ShardCount(); ++j) {
@@ -220,9 +222,30 @@ void DownloadBatch::FailBatch(size_t index, int k, const std::string& error) {
         shards_[j]->worker.Post([this, j, batchError] {
             std::lock_guard lock(mutex_);
             StopShard(j);
-            if (--stopsLeft_ == 0) Push({Event::Kind::Over, {}, batchError, 0, 0, 0, false});
+            if (--stopsLeft_ == 0) EndBatch(j, false, batchError);
         });
     }
+}
+
+void DownloadBatch::EndBatch(int k, bool succeeded, std::string error) {
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < files_.size(); ++i) {
+        if (states_[i].done) paths.push_back(files_[i].destinationPath);
+    }
+    // Later on this shard's thread and outside the lock: the flush may take a while.
+    shards_[k]->worker.Post([this, paths = std::move(paths), succeeded, error = std::move(error)]() mutable {
+        {
+            std::lock_guard lock(mutex_);
+            if (cancelled_) return;
+        }
+        std::string flushError;
+        if (!SyncFiles(paths, flushError) && succeeded) {
+            succeeded = false;
+            error = flushError;
+        }
+        std::lock_guard lock(mutex_);
+        Push({Event::Kind::Over, {}, error, 0, 0, 0, succeeded});
+    });
 }
 
 void DownloadBatch::StopShard(int k) {

@@ -8,6 +8,9 @@
 //                 ├──► back-off timer ──► front of pending   (attempts left)
 //                 └──► batch failed: stop every shard, FileError, Over(false)
 //
+// Before Over, the files in place are flushed to disk in one pass (DurableFiles.h), so a version
+// saved after Over(true) never names a file the disk does not hold.
+//
 // Receiving, writing and checksumming cost CPU per byte, so one thread caps
 // the throughput; each shard is a TransferWorker (thread + libcurl multi with
 // its own connection cache) holding a share of the slots. The scheduling
@@ -68,6 +71,7 @@ private:
     struct FileState {
         int attempts = 0;
         bool started = false;
+        bool done = false;  // in place at its destination
         int shard = -1;  // where its transfer or back-off timer lives
         uint64_t timer = 0;
         std::unique_ptr<FileTransfer> transfer;
@@ -80,6 +84,7 @@ private:
     void AttemptFailed(size_t index, int k, const std::string& error);
     void FailBatch(size_t index, int k, const std::string& error);
     void StopShard(int k);
+    void EndBatch(int k, bool succeeded, std::string error);
 
     void OnTransferEnd(FileTransfer& transfer, bool succeeded, const std::string& error) override;
     void AddLiveBytes(int64_t delta) override;

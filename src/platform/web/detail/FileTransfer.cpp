@@ -1,5 +1,7 @@
 #include "platform/web/detail/FileTransfer.h"
 
+#include "platform/web/detail/DurableFiles.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -281,9 +283,10 @@ void FileTransfer::Done(CURLcode result) {
 
 bool FileTransfer::Finalize() {
     if (fd_ >= 0) {
-        // On disk before the rename: a crash must never leave a complete-looking file with lost bytes.
-        int rc = ::fdatasync(fd_);
-        rc = ::close(fd_) != 0 ? -1 : rc;
+        // The batch flushes every file in one pass before it reports success (DurableFiles.h); the
+        // write-back starts now so that pass finds little left to do.
+        StartWriteBack(fd_);
+        const int rc = ::close(fd_);
         fd_ = -1;
         if (rc != 0) {
             Fail(SystemError("cannot write", partPath_), true);

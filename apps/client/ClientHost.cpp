@@ -41,6 +41,7 @@
 #include "platform/time/RealtimeRunner.h"
 #include "platform/ui/LayoutSnapshot.h"
 #include "sdk/EventTrackProxy.h"
+#include "update/PlayWhileDownload.h"
 #include "update/UpdateTypes.h"
 
 namespace tessary::client {
@@ -262,6 +263,11 @@ public:
                         Log::Info("tessary-client: the game was entered (--until-entered)");
                         runner.RequestQuit();
                     }
+                    if (options_.untilDownloaded && main && main->IsGameEntered() &&
+                        PlayWhileDownload::RunningRequestCount() == 0 && !app_.IsQuitRequested()) {
+                        Log::Info("tessary-client: the game was entered and no download runs (--until-downloaded)");
+                        runner.RequestQuit();
+                    }
                     if (app_.IsQuitRequested() || gSignal.load() != 0 || timeUp) runner.RequestQuit();
                 },
                 options_.frames);
@@ -317,6 +323,9 @@ private:
         const std::string product = settings.RequireString("/productName");
         if (!product.empty()) app_.SetProductName(product);
         app_.SetPlatform("Desktop");
+        app_.SetInternetReachability(options_.network == "none"     ? NetworkReachability::NotReachable
+                                     : options_.network == "mobile" ? NetworkReachability::ReachableViaCarrierDataNetwork
+                                                                    : NetworkReachability::ReachableViaLocalAreaNetwork);
         const fs::path dataDir = Absolute(options_.dataDir.empty() ? DefaultDataFolder(app_.productName())
                                                                    : fs::path(options_.dataDir));
         const fs::path readonlyDir = Absolute(options_.readonlyDir.empty() ? scenePath_.parent_path()

@@ -18,6 +18,7 @@ function Main.Start()
     native.TimeManager.timeevent = function()
         frames = frames + 1
     end
+    require("App/MapDownload").Start()
 end
 
 function Main.OnApplicationPause(paused)

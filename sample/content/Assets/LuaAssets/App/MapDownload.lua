@@ -15,7 +15,11 @@ end
 function MapDownload.Start()
     local missing = PlayWhileDownload.HasDownloadFileOfTag(MapDownload.tags)
     if missing == "" then
-        print("maps: all map content is on the device")
+        -- The check finds nothing to fetch and calls back at once; online, it also records the tag,
+        -- so the start-up update keeps the maps current.
+        PlayWhileDownload.CheckPlayWhileDownload(true, MapDownload.tags, function()
+            print("maps: no map files to download")
+        end, nil, nil)
         return
     end
     local count, bytes = missing:match("^(%d+);(%d+)$")

@@ -40,8 +40,9 @@ function MapDownload.Start()
         function(succeeded)
             print("maps: first download " .. (succeeded and "finished" or "failed, retrying"))
         end,
+        -- Called until all bytes (or all files) are in; downOver then tells the end.
         function(totalCount, currentCount, totalBytes, currentBytes)
-            print(string.format("maps: %d/%d files, %s of %s", currentCount, totalCount,
+            print(string.format("maps: %d%% (%s of %s)", math.floor(currentBytes * 100 / totalBytes),
                 megabytes(currentBytes), megabytes(totalBytes)))
         end)
 end

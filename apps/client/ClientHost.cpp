@@ -73,6 +73,13 @@ fs::path DefaultDataFolder(const std::string& product) {
     return fs::path(product + "-data");
 }
 
+// --network: what the device reports to the scripts (the option's check admits only these words).
+NetworkReachability Reachability(const std::string& network) {
+    if (network == "none") return NetworkReachability::NotReachable;
+    if (network == "mobile") return NetworkReachability::ReachableViaCarrierDataNetwork;
+    return NetworkReachability::ReachableViaLocalAreaNetwork;
+}
+
 bool PrepareFolder(const fs::path& folder, const char* what) {
     std::error_code ec;
     fs::create_directories(folder, ec);
@@ -265,7 +272,8 @@ public:
                     }
                     if (options_.untilDownloaded && main && main->IsGameEntered() &&
                         PlayWhileDownload::RunningRequestCount() == 0 && !app_.IsQuitRequested()) {
-                        Log::Info("tessary-client: the game was entered and no download runs (--until-downloaded)");
+                        Log::Info(
+                            "tessary-client: the game was entered and no download runs (--until-downloaded)");
                         runner.RequestQuit();
                     }
                     if (app_.IsQuitRequested() || gSignal.load() != 0 || timeUp) runner.RequestQuit();
@@ -323,9 +331,7 @@ private:
         const std::string product = settings.RequireString("/productName");
         if (!product.empty()) app_.SetProductName(product);
         app_.SetPlatform("Desktop");
-        app_.SetInternetReachability(options_.network == "none"     ? NetworkReachability::NotReachable
-                                     : options_.network == "mobile" ? NetworkReachability::ReachableViaCarrierDataNetwork
-                                                                    : NetworkReachability::ReachableViaLocalAreaNetwork);
+        app_.SetInternetReachability(Reachability(options_.network));
         const fs::path dataDir = Absolute(options_.dataDir.empty() ? DefaultDataFolder(app_.productName())
                                                                    : fs::path(options_.dataDir));
         const fs::path readonlyDir = Absolute(options_.readonlyDir.empty() ? scenePath_.parent_path()

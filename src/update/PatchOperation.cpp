@@ -15,7 +15,8 @@ using namespace UserEventDefine;
 
 PatchOperation::PatchOperation(const std::string& packageName, const std::string& buildPipelineName,
                                int playMode)
-    : _eventGroup(std::make_unique<EventGroup>()), _machine(std::make_unique<StateMachine>(static_cast<UserEventOffer*>(this))) {
+    : _eventGroup(std::make_unique<EventGroup>()),
+      _machine(std::make_unique<StateMachine>(static_cast<UserEventOffer*>(this))) {
     const auto handler = [this](const IEventMessage& message) { OnHandleEventMessage(message); };
     _eventGroup->AddListener<UserTryGetRemoteConfig>(handler);
     _eventGroup->AddListener<UserTryInitialize>(handler);

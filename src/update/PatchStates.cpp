@@ -170,7 +170,8 @@ Task FsmDownloadPackageFiles::Run() {
     };
     downloader_->onDownloadProgress = [this](int totalCount, int currentCount, std::uint64_t totalBytes,
                                              std::uint64_t currentBytes) {
-        if (const auto previous = previousProgress_) previous(totalCount, currentCount, totalBytes, currentBytes);
+        if (const auto previous = previousProgress_)
+            previous(totalCount, currentCount, totalBytes, currentBytes);
         DownloadProgressUpdate::SendEventMessage(totalCount, currentCount,
                                                  static_cast<std::int64_t>(totalBytes),
                                                  static_cast<std::int64_t>(currentBytes));

@@ -124,7 +124,8 @@ void Route(const std::shared_ptr<Request>& request,
     const std::weak_ptr<Request> weak = request;
     downloader->onDownloadProgress = [weak](int totalCount, int currentCount, std::uint64_t totalBytes,
                                             std::uint64_t currentBytes) {
-        if (const auto held = weak.lock()) OnProgress(*held, totalCount, currentCount, totalBytes, currentBytes);
+        if (const auto held = weak.lock())
+            OnProgress(*held, totalCount, currentCount, totalBytes, currentBytes);
     };
     downloader->onStartDownloadFile = nullptr;
     downloader->onDownloadOver = [weak](bool succeeded) {
@@ -276,7 +277,8 @@ std::string PlayWhileDownload::HasDownloadFileOfTag(const std::vector<std::strin
         Log::Warning("HasDownloadFileOfTag: the content package is not initialised");
         return {};
     }
-    const auto downloader = package->CreateResourceDownloader(tags, kDownMaxNumber, kTryAgainTimes, kTimeoutSeconds);
+    const auto downloader =
+        package->CreateResourceDownloader(tags, kDownMaxNumber, kTryAgainTimes, kTimeoutSeconds);
     if (downloader->TotalDownloadCount() == 0) return {};
     return std::to_string(downloader->TotalDownloadCount()) + ";" +
            std::to_string(downloader->TotalDownloadBytes());

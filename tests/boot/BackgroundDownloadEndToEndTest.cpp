@@ -87,18 +87,18 @@ protected:
         return false;
     }
     // Starts a client run online until the game is entered and its downloads ended; its output file.
-    fs::path StartClient(pid_t& pid) {
+    fs::path StartClient(pid_t& pid, const std::string& network = "wifi") {
         const fs::path out = temp_.path() / ("client-" + std::to_string(runs_++) + ".txt");
         pid = Spawn(kClient,
                     {"--data-dir", Data(), "--builtin-dir", Builtin(), "--play-mode", "2", "--auto-confirm",
-                     "--until-downloaded", "--exit-on-script-error", "--seconds", "90", "--set",
-                     "/repository/development=" + base_ + "/"},
+                     "--until-downloaded", "--exit-on-script-error", "--seconds", "90", "--network", network,
+                     "--set", "/repository/development=" + base_ + "/"},
                     out);
         return out;
     }
-    std::string RunClient() {
+    std::string RunClient(const std::string& network = "wifi") {
         pid_t pid = -1;
-        const fs::path out = StartClient(pid);
+        const fs::path out = StartClient(pid, network);
         EXPECT_EQ(Wait(pid), 0);
         return ReadFile(out);
     }
@@ -127,6 +127,16 @@ TEST_F(BackgroundDownloadEndToEndTest, FailingTwiceThenServedRecordsTheTagOnce) 
     EXPECT_NE(again.find("maps: no map files to download"), std::string::npos) << again;
     EXPECT_EQ(Flag(), "Base;map");
     EXPECT_EQ(MapBundlesServed(ServerLog()), 3u) << ServerLog();
+}
+
+// The sample waits for Wi-Fi: on mobile data or without a network it fetches nothing.
+TEST_F(BackgroundDownloadEndToEndTest, SampleWaitsForWifi) {
+    ASSERT_TRUE(StartServer({}));
+    EXPECT_NE(RunClient("mobile").find(") wait for Wi-Fi"), std::string::npos);
+    EXPECT_NE(RunClient("none").find("maps: 3 files missing; no network, the download waits"),
+              std::string::npos);
+    EXPECT_EQ(Count(ServerLog(), "/1/map_"), 0u) << ServerLog();
+    EXPECT_FALSE(fs::exists(temp_.path() / "data/download_complete.flag"));
 }
 
 // The client is killed as soon as its download ended, before or just after the tags were recorded:

@@ -100,16 +100,15 @@ protected:
         WriteFile(src_ / "Assets/Build/Map/North.json", R"({"cells": [1, 2, 3]})");
         WriteFile(src_ / "Assets/Build/Map/South.json", R"({"cells": [4, 5, 6, 7]})");
         Pack(config, repo_, "1", builtin_.Path());
-        WriteFile(repo_ + "/base_setting.txt",
-                  nlohmann::json{{"Android",
-                                  {{"isDebug", "false"},
-                                   {"apk_version", "1.0.0"},
-                                   {"res_version", "1"},
-                                   {"download_apk_path", ""},
-                                   {"cdn_path", base_},
-                                   {"audit_path", ""},
-                                   {"audit_res", ""}}}}
-                      .dump());
+        WriteFile(repo_ + "/base_setting.txt", nlohmann::json{{"Android",
+                                                               {{"isDebug", "false"},
+                                                                {"apk_version", "1.0.0"},
+                                                                {"res_version", "1"},
+                                                                {"download_apk_path", ""},
+                                                                {"cdn_path", base_},
+                                                                {"audit_path", ""},
+                                                                {"audit_res", ""}}}}
+                                                   .dump());
         settings_ = WriteSettings(settingsDir_.Path(), base_ + "/");
         server_->ClearFaults();
         server_->ClearRequests();
@@ -187,9 +186,10 @@ TEST_F(PlayWhileDownloadTest, QueriesSayWhatIsMissingAndStartNothing) {
     EXPECT_EQ(PlayWhileDownload::RunningRequestCount(), 0);
 
     // The network type follows the platform's reachability.
-    const std::pair<NetworkReachability, int> kinds[] = {{NetworkReachability::NotReachable, 0},
-                                                         {NetworkReachability::ReachableViaCarrierDataNetwork, 1},
-                                                         {NetworkReachability::ReachableViaLocalAreaNetwork, 2}};
+    const std::pair<NetworkReachability, int> kinds[] = {
+        {NetworkReachability::NotReachable, 0},
+        {NetworkReachability::ReachableViaCarrierDataNetwork, 1},
+        {NetworkReachability::ReachableViaLocalAreaNetwork, 2}};
     for (const auto& [reachability, type] : kinds) {
         Application::Current().SetInternetReachability(reachability);
         Run("networkType = native.PlayWhileDownload.GetNetWorkType()\n"
@@ -289,7 +289,8 @@ TEST_F(PlayWhileDownloadTest, ForegroundRetriesThroughItsWindowAndCallsBackWitho
     ScopedLogCapture log;
     Run("Request(false, {'map'}, 'fg')");
     PatchWindow* panel = nullptr;
-    if (SceneObject* o = PlayWhileDownload::_downloadInfo().downloadPanel.TryGet()) panel = o->GetComponent<PatchWindow>();
+    if (SceneObject* o = PlayWhileDownload::_downloadInfo().downloadPanel.TryGet())
+        panel = o->GetComponent<PatchWindow>();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(TestProbe::LiveWindows(), 2);  // the fixture's and the download's
     UserEventDefine::UserTryDownloadWebFiles::SendEventMessage();
@@ -304,7 +305,8 @@ TEST_F(PlayWhileDownloadTest, ForegroundRetriesThroughItsWindowAndCallsBackWitho
         return false;
     }));
     for (const std::string& e : Events()) EXPECT_EQ(e.find("callback"), std::string::npos) << e;
-    ASSERT_TRUE(client_->RunUntil([&] { return window.TryGet() && window.TryGet()->ConfirmOldestMessage(); }));
+    ASSERT_TRUE(
+        client_->RunUntil([&] { return window.TryGet() && window.TryGet()->ConfirmOldestMessage(); }));
     ASSERT_TRUE(RunUntilIdle()) << log->Text();
     EXPECT_TRUE(log->Contains("显示下载失败，错误信息：")) << log->Text();
     EXPECT_TRUE(log->Contains("开始重试下载"));
@@ -323,7 +325,8 @@ TEST_F(PlayWhileDownloadTest, KilledBetweenDownloadAndRecordLosesNothing) {
     StartClient(data_.Path());
     Run("snapshotOnOver = true\nRequest(true, {'map'}, 'first')");
     ASSERT_TRUE(RunUntilIdle());
-    EXPECT_EQ(Events(), (std::vector<std::string>{"first:callback:windows=1", "first:progress:all", "first:over:true"}));
+    EXPECT_EQ(Events(), (std::vector<std::string>{"first:callback:windows=1", "first:progress:all",
+                                                  "first:over:true"}));
     // Nothing recorded the tags yet (no update ran, so the record is still the missing default file).
     EXPECT_FALSE(fs::exists(TestProbe::snapshotFolder + "/download_complete.flag"));
     EXPECT_EQ(BundleRequests("1/map_", 200), 2u);

@@ -42,6 +42,7 @@
 #include "platform/time/RealtimeRunner.h"
 #include "platform/ui/LayoutSnapshot.h"
 #include "sdk/EventTrackProxy.h"
+#include "update/PlayWhileDownload.h"
 #include "update/UpdateTypes.h"
 
 namespace tessary::client {
@@ -71,6 +72,13 @@ fs::path DefaultDataFolder(const std::string& product) {
     if (const char* home = std::getenv("HOME"); home && *home)
         return fs::path(home) / ".local/share" / product;
     return fs::path(product + "-data");
+}
+
+// --network: what the device reports to the scripts (the option's check admits only these words).
+NetworkReachability Reachability(const std::string& network) {
+    if (network == "none") return NetworkReachability::NotReachable;
+    if (network == "mobile") return NetworkReachability::ReachableViaCarrierDataNetwork;
+    return NetworkReachability::ReachableViaLocalAreaNetwork;
 }
 
 bool PrepareFolder(const fs::path& folder, const char* what) {
@@ -264,6 +272,12 @@ public:
                         Log::Info("tessary-client: the game was entered (--until-entered)");
                         runner.RequestQuit();
                     }
+                    if (options_.untilDownloaded && main && main->IsGameEntered() &&
+                        PlayWhileDownload::RunningRequestCount() == 0 && !app_.IsQuitRequested()) {
+                        Log::Info(
+                            "tessary-client: the game was entered and no download runs (--until-downloaded)");
+                        runner.RequestQuit();
+                    }
                     if (app_.IsQuitRequested() || gSignal.load() != 0 || timeUp) runner.RequestQuit();
                 },
                 options_.frames);
@@ -319,6 +333,7 @@ private:
         const std::string product = settings.RequireString("/productName");
         if (!product.empty()) app_.SetProductName(product);
         app_.SetPlatform("Desktop");
+        app_.SetInternetReachability(Reachability(options_.network));
         const fs::path dataDir = Absolute(options_.dataDir.empty() ? DefaultDataFolder(app_.productName())
                                                                    : fs::path(options_.dataDir));
         const fs::path readonlyDir = Absolute(options_.readonlyDir.empty() ? scenePath_.parent_path()

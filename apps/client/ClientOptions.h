@@ -27,6 +27,8 @@ struct ClientOptions {
     bool exitOnScriptError = false;  // --exit-on-script-error: a script error ends the run (exit code 3)
     bool untilEntered = false;       // --until-entered: end once the game scripts have started
     bool verifyCache = false;        // --verify-cache: check the content cache byte for byte and exit
+    bool untilDownloaded = false;    // --until-downloaded: ... and no content download of theirs runs
+    std::string network = "wifi";    // --network wifi|mobile|none: the reachability the device reports
 };
 
 }  // namespace tessary::client

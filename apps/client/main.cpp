@@ -46,6 +46,10 @@ int main(int argc, char** argv) {
     app.add_flag("--until-entered", o.untilEntered, "end the run once the game scripts have started");
     app.add_flag("--verify-cache", o.verifyCache,
                  "check every cached bundle against its manifest, remove damaged ones, and exit");
+    app.add_flag("--until-downloaded", o.untilDownloaded,
+                 "end the run once the game scripts have started and no content download of theirs runs");
+    app.add_option("--network", o.network, "the network the device reports: wifi, mobile or none")
+        ->check(OneOf({"wifi", "mobile", "none"}));
     snapshotAt->needs(snapshot);
     snapshot->needs(snapshotAt);
 

@@ -63,24 +63,23 @@ std::vector<std::string> PatchDownloadFlag::GetFlagContents() {
 }
 
 void PatchDownloadFlag::SetDownloadCompleted(const std::string& text) {
-    if (text.empty()) return;
-    std::string content;
-    if (!Read(content)) {
-        SetDefaultFlag();
-        content = kDefaultFlag;
-    }
-    std::vector<std::string> tags = Parse(content);
-    if (std::find(tags.begin(), tags.end(), text) == tags.end()) tags.push_back(text);
-    Write(fmt::format("{}", fmt::join(tags, ";")));
+    SetDownloadCompleted(std::vector<std::string>{text});
 }
 
+// Each missing tag is appended on its own (so a tag already recorded is never added again as part of a
+// joined text), and the file is written once.
 void PatchDownloadFlag::SetDownloadCompleted(const std::vector<std::string>& texts) {
-    std::vector<std::string> kept;
+    if (std::all_of(texts.begin(), texts.end(), [](const std::string& t) { return t.empty(); })) return;
+    std::string content;
+    if (!Read(content)) content = kDefaultFlag;
+    std::vector<std::string> tags = Parse(content);
+    const std::vector<std::string> before = tags;
     for (const std::string& text : texts) {
-        if (!text.empty()) kept.push_back(text);
+        if (!text.empty() && std::find(tags.begin(), tags.end(), text) == tags.end()) tags.push_back(text);
     }
-    if (kept.empty()) return;
-    SetDownloadCompleted(fmt::format("{}", fmt::join(kept, ";")));
+    // Nothing new and the file is there: it is left as it is.
+    if (tags == before && std::filesystem::exists(_flagFilePath())) return;
+    Write(fmt::format("{}", fmt::join(tags, ";")));
 }
 
 bool PatchDownloadFlag::HasFlagContent(const std::string& text) {

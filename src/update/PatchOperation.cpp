@@ -15,7 +15,8 @@ using namespace UserEventDefine;
 
 PatchOperation::PatchOperation(const std::string& packageName, const std::string& buildPipelineName,
                                int playMode)
-    : _eventGroup(std::make_unique<EventGroup>()), _machine(std::make_unique<StateMachine>(this)) {
+    : _eventGroup(std::make_unique<EventGroup>()),
+      _machine(std::make_unique<StateMachine>(static_cast<UserEventOffer*>(this))) {
     const auto handler = [this](const IEventMessage& message) { OnHandleEventMessage(message); };
     _eventGroup->AddListener<UserTryGetRemoteConfig>(handler);
     _eventGroup->AddListener<UserTryInitialize>(handler);
@@ -63,8 +64,6 @@ void PatchOperation::OnUpdate() {
     }
 }
 
-void PatchOperation::OfferRetry(const std::type_info& userEvent) { offered_ = std::type_index(userEvent); }
-
 void PatchOperation::OnHandleEventMessage(const IEventMessage& message) {
     // Each user event and the state it sends the machine to.
     using Change = bool (StateMachine::*)();
@@ -79,12 +78,11 @@ void PatchOperation::OnHandleEventMessage(const IEventMessage& message) {
     const std::type_index type(typeid(message));
     for (const auto& [event, change] : kNextState) {
         if (event != type) continue;
-        if (offered_ != type) {
+        if (!TakeOffer(typeid(message))) {
             Log::WarningF("update flow: {0} ignored (the flow is in {1} and did not offer it)",
                           MessageName(message), _machine->CurrentNode());
             return;
         }
-        offered_.reset();
         (_machine.get()->*change)();
         return;
     }

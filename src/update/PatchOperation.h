@@ -18,19 +18,18 @@
 //
 // Main thread only; created once per start of the client.
 #include <memory>
-#include <optional>
 #include <string>
-#include <typeindex>
 
 #include "platform/assetpkg/AsyncOperation.h"
 #include "platform/fsm/EventGroup.h"
 #include "platform/fsm/StateMachine.h"
+#include "update/UserEventOffer.h"
 
 namespace tessary {
 
 class IEventMessage;
 
-class PatchOperation : public GameAsyncOperation {
+class PatchOperation : public GameAsyncOperation, public UserEventOffer {
 public:
     enum class ESteps { None = 0, Update = 1, Done = 2 };
 
@@ -39,10 +38,6 @@ public:
 
     ESteps Steps() const { return _steps; }
     StateMachine& Machine() { return *_machine; }
-
-    // Called by a state right after it reported a failure (or offered the download): the user event
-    // of that class is the one answer accepted next.
-    void OfferRetry(const std::type_info& userEvent);
 
     // The user-event handler: moves the machine to the state the event names. A message of a class
     // that is no user event raises std::logic_error with the class name.
@@ -57,7 +52,6 @@ private:
     std::unique_ptr<EventGroup> _eventGroup;
     std::unique_ptr<StateMachine> _machine;
     ESteps _steps = ESteps::None;
-    std::optional<std::type_index> offered_;
 };
 
 }  // namespace tessary

@@ -2,7 +2,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/scene/PersistentTaskHost.h"
-#include "update/PatchOperation.h"
+#include "update/UserEventOffer.h"
 
 namespace tessary {
 
@@ -29,10 +29,10 @@ std::string PatchStateNode::Text(std::string_view key) const {
     return _machine->GetBlackboardValue(key).AsString().value_or(std::string());
 }
 
-PatchOperation* PatchStateNode::Operation() const { return _machine->Owner<PatchOperation>(); }
+UserEventOffer* PatchStateNode::Operation() const { return _machine->Owner<UserEventOffer>(); }
 
 void PatchStateNode::Offer(const std::type_info& userEvent) const {
-    if (PatchOperation* operation = Operation()) operation->OfferRetry(userEvent);
+    if (UserEventOffer* operation = Operation()) operation->OfferRetry(userEvent);
 }
 
 }  // namespace tessary

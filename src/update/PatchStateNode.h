@@ -16,7 +16,7 @@
 namespace tessary {
 
 class Behaviour;
-class PatchOperation;
+class UserEventOffer;
 
 class PatchStateNode : public IStateNode {
 public:
@@ -37,7 +37,7 @@ protected:
     }
 
     // The operation running the machine (null in a machine without one, as in some tests).
-    PatchOperation* Operation() const;
+    UserEventOffer* Operation() const;
     // Tells the operation which user event the failure this state just reported offers as its retry.
     template <class TUserEvent>
     void OfferRetry() const;

@@ -143,8 +143,10 @@ void FsmDownloadPackageFiles::OnExit() {
 
 void FsmDownloadPackageFiles::Detach() {
     if (!downloader_) return;
-    downloader_->onDownloadError = nullptr;
-    downloader_->onDownloadProgress = nullptr;
+    downloader_->onDownloadError = std::move(previousError_);
+    downloader_->onDownloadProgress = std::move(previousProgress_);
+    previousError_ = nullptr;
+    previousProgress_ = nullptr;
     if (!downloader_->IsDone()) downloader_->CancelDownload();
     downloader_.reset();
 }
@@ -157,13 +159,19 @@ Task FsmDownloadPackageFiles::Run() {
         WebFileDownloadFailed::SendEventMessage(Text("PackageName"), "no downloader was created");
         co_return;
     }
+    previousError_ = downloader_->onDownloadError;
+    previousProgress_ = downloader_->onDownloadProgress;
     downloader_->onDownloadError = [this](const std::string& fileName, const std::string& error) {
+        // A copy: the call may end this state's hold on the downloader.
+        if (const auto previous = previousError_) previous(fileName, error);
         reportedFailure_ = true;
         OfferRetry<UserTryDownloadWebFiles>();
         WebFileDownloadFailed::SendEventMessage(fileName, error);
     };
-    downloader_->onDownloadProgress = [](int totalCount, int currentCount, std::uint64_t totalBytes,
-                                         std::uint64_t currentBytes) {
+    downloader_->onDownloadProgress = [this](int totalCount, int currentCount, std::uint64_t totalBytes,
+                                             std::uint64_t currentBytes) {
+        if (const auto previous = previousProgress_)
+            previous(totalCount, currentCount, totalBytes, currentBytes);
         DownloadProgressUpdate::SendEventMessage(totalCount, currentCount,
                                                  static_cast<std::int64_t>(totalBytes),
                                                  static_cast<std::int64_t>(currentBytes));

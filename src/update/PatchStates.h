@@ -2,7 +2,9 @@
 // The update flow's states after the package initialisation: newest version, manifest, downloader,
 // download, download bookkeeping, cache clean-up and the final state that lets the game start.
 // Their texts are the status lines the update window shows on entry.
+#include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -62,6 +64,10 @@ private:
     void Detach();
 
     std::shared_ptr<ResourceDownloaderOperation> downloader_;
+    // Notifications that another owner of the downloader routed before this state (a background
+    // request's script functions): still called, and put back when the state lets the downloader go.
+    std::function<void(const std::string&, const std::string&)> previousError_;
+    std::function<void(int, int, std::uint64_t, std::uint64_t)> previousProgress_;
     bool reportedFailure_ = false;
 };
 

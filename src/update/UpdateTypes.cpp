@@ -12,6 +12,7 @@
 #include "update/PatchEventDefine.h"
 #include "update/PatchOperation.h"
 #include "update/PatchWindow.h"
+#include "update/PlayWhileDownload.h"
 #include "update/UpdateView.h"
 #include "update/UserEventDefine.h"
 
@@ -107,6 +108,8 @@ void RegisterUpdateTypes() {
     RegisterPatchEvents(classes);
     RegisterUserEvents(classes);
     classes.Register<PatchDownloadFlag>("PatchDownloadFlag");
+    classes.Register<DownloadInfo>("DownloadInfo");
+    classes.Register<PlayWhileDownload>("PlayWhileDownload");
     classes.Register<StreamingAssetsHelper>("StreamingAssetsHelper", [](auto& c) {
         c.Doc("which files ship inside the application (the built-in file list)");
         c.StaticMethod("FileExists", &StreamingAssetsHelper::FileExists)

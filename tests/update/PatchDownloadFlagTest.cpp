@@ -28,6 +28,10 @@ TEST(PatchDownloadFlagTest, DefaultAddDistinctAndClear) {
     EXPECT_TRUE(PatchDownloadFlag::HasFlagContent("Scene"));
     EXPECT_FALSE(PatchDownloadFlag::HasFlagContent(""));
 
+    // Each missing tag is added on its own: one already there is not added again inside a joined text.
+    PatchDownloadFlag::SetDownloadCompleted(std::vector<std::string>{"Sound", "map", "map"});
+    EXPECT_EQ(ReadFile(file), "Base;Sound;Scene;map");
+
     WriteFile(file, "  Base ; ;Sound;Base;  \n");
     EXPECT_EQ(PatchDownloadFlag::GetFlagContents(), (std::vector<std::string>{"Base", "Sound"}));
     PatchDownloadFlag::ClearFlag(false);

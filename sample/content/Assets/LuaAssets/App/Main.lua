@@ -10,6 +10,22 @@ require("App/SoundManager")
 Main = Main or {}
 
 local frames = 0
+local busy = {}
+
+-- The sessions the game plays once entered (the game-server exchange, the map download) say when
+-- they start and end; with the game configuration's "online_play" (the demo), the run ends when the
+-- last one has ended.
+function Main.Busy(name)
+    busy[name] = true
+end
+
+function Main.Done(name)
+    busy[name] = nil
+    if next(busy) == nil and native.ApplicationConst.GetConfig("online_play") == "true" then
+        print("Main: every session has ended")
+        native.Application.Quit(0)
+    end
+end
 
 function Main.Start()
     print("Main.Start(): the game scripts are running")
@@ -20,6 +36,7 @@ function Main.Start()
         frames = frames + 1
     end
     Network.Start()
+    require("App/MapDownload").Start()
 end
 
 function Main.OnApplicationPause(paused)

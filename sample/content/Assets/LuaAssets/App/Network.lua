@@ -4,7 +4,7 @@
 -- With the game configuration's "online_play" set to "true", the game plays a short session with the
 -- sample game server (docs/protocol.md) once it has been entered: connect, log in, take the token,
 -- send a scrambled echo and a broadcast, print what comes back and, when the server has answered
--- everything, close the connection and end the run (Application.Quit). Without a reachable server
+-- everything, close the connection and tell Main (which ends the run when nothing else runs). Without a reachable server
 -- the game goes on offline.
 Network = Network or {}
 
@@ -23,7 +23,7 @@ local function finishIfDone()
     if state.pushed and state.echoed and state.broadcast then
         print("Network: the exchange with the game server is complete")
         native.NetWorkManager.GetInstance():Close()
-        native.Application.Quit(0)
+        Main.Done("network")
     end
 end
 
@@ -31,6 +31,7 @@ function Network.Start()
     if native.ApplicationConst.GetConfig("online_play") ~= "true" then return end
     local host, port = native.ApplicationConst.SocketAddress, native.ApplicationConst.SocketPort
     print("Network: connecting to " .. host .. ":" .. port)
+    Main.Busy("network")
     native.NetWorkManager.GetInstance():SendConnect()
 end
 

@@ -3,8 +3,10 @@
 // entry). Each run warms the pools with 60 frames, then scrolls by inertia for 600 frames of 1/60 s,
 // the scroll view's velocity kept at 3,000 units per second (a steady fling):
 //
-//   BM_InertiaScroll/N   us_per_frame, allocs_per_frame (operator new calls while scrolling) and
-//                        ratio_vs_1k (time per frame at N / at 1,000, measured in the same run)
+//   BM_InertiaScroll/N   us_per_frame, allocs_per_frame (operator new calls while scrolling),
+//                        allocs_per_frame_idle (the same frames without scrolling: the rest of the
+//                        frame), entries_per_frame (entries scrolled past) and ratio_vs_1k (time
+//                        per frame at N / at 1,000, measured in the same run)
 //
 // Goal: constant time per frame (only the shown views and O(log n) table work) and no allocation
 // once the pools are warm.
@@ -28,6 +30,9 @@
 #include "ui/looplist/LoopView.h"
 #include "ui/looplist/LoopViewItem.h"
 
+// Counting replacements of the global allocation functions (every new of the process goes through
+// them; GCC cannot see that malloc and free pair up behind them).
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 std::atomic<bool> gCounting{false};
 std::atomic<long long> gAllocations{0};
@@ -54,6 +59,8 @@ struct ListScene {
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     World world{clock};
     ScrollRect* scroll = nullptr;
+    LoopView* list = nullptr;
+    float speed = 3000.0f;
 
     explicit ListScene(int count) {
         World::Scope scope(world);
@@ -72,7 +79,7 @@ struct ListScene {
         SceneObject* b = world.CreateObjectWith<RectTransform>("RowB", canvasObject->transform());
         RectTransform::Of(a->transform())->SetSizeDelta({600, 50});
         RectTransform::Of(b->transform())->SetSizeDelta({600, 80});
-        LoopView* list = viewObject->AddComponent<LoopView>();
+        list = viewObject->AddComponent<LoopView>();
         list->mItemPrefabDataList = {{a->GetHandle(), 4.0f, 0, 0.0f}, {b->GetHandle(), 8.0f, 0, 0.0f}};
         list->InitListView(
             count,
@@ -88,7 +95,7 @@ struct ListScene {
     void Frames(int n) {
         World::Scope scope(world);
         for (int i = 0; i < n; ++i) {
-            scroll->SetVelocity({0, 3000});
+            scroll->SetVelocity({0, speed});
             clock->Advance(kDt);
             world.RunFrame(kDt);
         }
@@ -99,10 +106,14 @@ struct ListScene {
 struct Measure {
     double secondsPerFrame = 0;
     double allocationsPerFrame = 0;
+    double entriesPerFrame = 0;
 };
 
-Measure Scroll(int count) {
+// speed 0: the same frames without scrolling (what the rest of the frame costs).
+Measure Scroll(int count, float speed = 3000.0f) {
     ListScene scene(count);
+    scene.speed = speed;
+    const int first = scene.list->GetShownItemByIndex(0)->mItemIndex;
     gAllocations = 0;
     gCounting = true;
     const auto t0 = std::chrono::steady_clock::now();
@@ -110,16 +121,21 @@ Measure Scroll(int count) {
     const auto t1 = std::chrono::steady_clock::now();
     gCounting = false;
     return {std::chrono::duration<double>(t1 - t0).count() / kFrames,
-            static_cast<double>(gAllocations.load()) / kFrames};
+            static_cast<double>(gAllocations.load()) / kFrames,
+            static_cast<double>(scene.list->GetShownItemByIndex(0)->mItemIndex - first) / kFrames};
 }
 
 void BM_InertiaScroll(benchmark::State& state) {
     Measure m;
     Measure base;
+    Measure idle;
     for (auto _ : state) {
         m = Scroll(static_cast<int>(state.range(0)));
         base = Scroll(1000);
+        idle = Scroll(static_cast<int>(state.range(0)), 0.0f);
     }
+    state.counters["entries_per_frame"] = m.entriesPerFrame;
+    state.counters["allocs_per_frame_idle"] = idle.allocationsPerFrame;
     state.counters["us_per_frame"] = m.secondsPerFrame * 1e6;
     state.counters["us_per_frame_1k"] = base.secondsPerFrame * 1e6;
     state.counters["allocs_per_frame"] = m.allocationsPerFrame;

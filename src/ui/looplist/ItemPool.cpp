@@ -26,7 +26,10 @@ void ItemPool::Init(SceneObject* prefabObj, float padding, float startPosOffset,
 LoopViewItem* ItemPool::CreateItem() {
     SceneObject* prefab = mPrefabObj.TryGet();
     if (!prefab) return nullptr;
-    SceneObject* go = prefab->world()->Instantiate(*prefab, mItemParent.TryGet(), false);
+    // The template may live elsewhere (a loaded template asset): the view is made in its parent's world.
+    RectTransform* parent = mItemParent.TryGet();
+    World* world = parent ? parent->sceneObject()->world() : prefab->world();
+    SceneObject* go = world->Instantiate(*prefab, parent, false);
     if (!go) return nullptr;
     go->SetName(mPrefabName);
     go->SetActive(true);

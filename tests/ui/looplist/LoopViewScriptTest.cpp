@@ -118,3 +118,25 @@ TEST(LoopViewScriptTest, AJumpWithoutTheTaskHostFillsAtOnce) {
 
 }  // namespace
 }  // namespace tessary
+
+namespace tessary {
+namespace {
+
+// A list template copies with its row templates: the copy's template list names the copied rows.
+TEST(LoopViewScriptTest, CopiesPointTheirTemplateListIntoTheCopy) {
+    LoopListFixture f;
+    f.rowA->transform()->SetParent(f.view, false);
+    SceneObject* copy = f.world.Instantiate(*f.view->sceneObject(), nullptr, false);
+    const LoopView* copied = copy->GetComponent<LoopView>();
+    ASSERT_NE(copied, nullptr);
+    ASSERT_EQ(copied->mItemPrefabDataList.size(), 2u);
+    EXPECT_EQ(copied->mItemPrefabDataList[0].mItemPrefab.TryGet(), f.rowB);  // outside the tree: kept
+    SceneObject* row = copied->mItemPrefabDataList[1].mItemPrefab.TryGet();
+    ASSERT_NE(row, nullptr);
+    EXPECT_NE(row, f.rowA);
+    EXPECT_EQ(row->transform()->parent(), copy->transform());
+    EXPECT_EQ(copied->mItemPrefabDataList[1].mPadding, 5.0f);
+}
+
+}  // namespace
+}  // namespace tessary

@@ -125,7 +125,7 @@ protected:
         const std::string offline = RunClient(1, 30);
         ExpectVersion2(offline);
         EXPECT_NE(offline.find("Init resource package version : 2"), std::string::npos) << offline;
-        EXPECT_NE(offline.find("script modules loaded: 7 from the encrypted repository, 0 from text assets"),
+        EXPECT_NE(offline.find("script modules loaded: 6 from the encrypted repository, 0 from text assets"),
                   std::string::npos)
             << offline;
         EXPECT_EQ(offline.find("[error]"), std::string::npos) << offline;

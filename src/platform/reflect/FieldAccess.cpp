@@ -11,10 +11,34 @@ void* SelfFor(const ClassInfo& cls, void* object, const PropertyInfo& property) 
     return cls.CastTo(object, *property.owner);
 }
 
+bool ContainsObjects(const TypeDesc& type);
+
+// A value record (a list entry naming a template of the same tree) whose own fields hold objects.
+bool ValueHoldsObjects(const TypeDesc& type) {
+    const ClassInfo* cls = type.Class();
+    if (!cls) return false;
+    for (const auto& p : cls->properties()) {
+        if (p->isField && p->address && ContainsObjects(*p->type)) return true;
+    }
+    return false;
+}
+
 bool ContainsObjects(const TypeDesc& type) {
     const TypeDesc* t = &type;
     while (t->kind == TypeKind::List || t->kind == TypeKind::Map) t = t->element;
+    if (t->kind == TypeKind::Value) return ValueHoldsObjects(*t);
     return t->kind == TypeKind::Handle || t->kind == TypeKind::Object;
+}
+
+// Copies a value record whole, then re-points its object fields.
+void CopyValueRecord(const TypeDesc& type, void* dst, const void* src, const ObjectRemap& remap) {
+    type.copy(dst, src);
+    for (const auto& p : type.Class()->properties()) {
+        if (!p->isField || !p->address || !ContainsObjects(*p->type)) continue;
+        void* to = p->address(p->member, dst);
+        const void* from = p->address(p->member, const_cast<void*>(src));
+        CopyValue(*p->type, to, from, &remap);
+    }
 }
 
 void* RemapPointer(const ClassInfo* cls, void* object, const ObjectRemap& remap) {
@@ -70,6 +94,9 @@ void CopyValue(const TypeDesc& type, void* dst, const void* src, const ObjectRem
             *static_cast<void**>(dst) = RemapPointer(type.Class(), p, *remap);
             break;
         }
+        case TypeKind::Value:
+            CopyValueRecord(type, dst, src, *remap);
+            break;
         case TypeKind::List: {
             void* s = const_cast<void*>(src);
             const std::size_t n = type.listSize(s);

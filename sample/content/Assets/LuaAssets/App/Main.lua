@@ -35,6 +35,7 @@ function Main.Start()
     native.TimeManager.timeevent = function()
         frames = frames + 1
     end
+    require("App/ListScreen").Show()
     Network.Start()
     require("App/MapDownload").Start()
 end

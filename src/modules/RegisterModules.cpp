@@ -3,6 +3,7 @@
 #include "assets/AssetsReflection.h"
 #include "boot/BootTypes.h"
 #include "net/NetTypes.h"
+#include "platform/physics/PhysicsRegistration.h"
 #include "platform/scene/SceneReflection.h"
 #include "platform/serial/SerialTypes.h"
 #include "platform/ui/UIRegistration.h"
@@ -20,6 +21,7 @@ void RegisterModules() {
     // builds on), then the scene and template files.
     RegisterSceneClasses();
     RegisterUIClasses();
+    RegisterPhysicsTypes();
     RegisterSerialTypes();
     // The subsystems, each after those it builds on.
     RegisterScriptTypes();

@@ -3,6 +3,7 @@
 #include "assets/AssetsReflection.h"
 #include "boot/BootTypes.h"
 #include "net/NetTypes.h"
+#include "platform/nav/NavRegistration.h"
 #include "platform/physics/PhysicsRegistration.h"
 #include "platform/scene/SceneReflection.h"
 #include "platform/serial/SerialTypes.h"
@@ -22,6 +23,7 @@ void RegisterModules() {
     RegisterSceneClasses();
     RegisterUIClasses();
     RegisterPhysicsTypes();
+    RegisterNavTypes();
     RegisterSerialTypes();
     // The subsystems, each after those it builds on.
     RegisterScriptTypes();

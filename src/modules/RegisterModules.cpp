@@ -4,6 +4,7 @@
 #include "boot/BootTypes.h"
 #include "net/NetTypes.h"
 #include "platform/nav/NavRegistration.h"
+#include "platform/path/PathRegistration.h"
 #include "platform/physics/PhysicsRegistration.h"
 #include "platform/scene/SceneReflection.h"
 #include "platform/serial/SerialTypes.h"
@@ -24,6 +25,7 @@ void RegisterModules() {
     RegisterUIClasses();
     RegisterPhysicsTypes();
     RegisterNavTypes();
+    RegisterPathTypes();
     RegisterSerialTypes();
     // The subsystems, each after those it builds on.
     RegisterScriptTypes();

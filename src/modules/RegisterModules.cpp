@@ -3,6 +3,7 @@
 #include "assets/AssetsReflection.h"
 #include "boot/BootTypes.h"
 #include "net/NetTypes.h"
+#include "platform/anim/AnimRegistration.h"
 #include "platform/nav/NavRegistration.h"
 #include "platform/path/PathRegistration.h"
 #include "platform/physics/PhysicsRegistration.h"
@@ -26,6 +27,7 @@ void RegisterModules() {
     RegisterPhysicsTypes();
     RegisterNavTypes();
     RegisterPathTypes();
+    RegisterAnimTypes();
     RegisterSerialTypes();
     // The subsystems, each after those it builds on.
     RegisterScriptTypes();

@@ -4,6 +4,7 @@
 #include "boot/BootTypes.h"
 #include "net/NetTypes.h"
 #include "platform/anim/AnimRegistration.h"
+#include "platform/fx/FxRegistration.h"
 #include "platform/nav/NavRegistration.h"
 #include "platform/path/PathRegistration.h"
 #include "platform/physics/PhysicsRegistration.h"
@@ -28,6 +29,7 @@ void RegisterModules() {
     RegisterNavTypes();
     RegisterPathTypes();
     RegisterAnimTypes();
+    RegisterFxTypes();
     RegisterSerialTypes();
     // The subsystems, each after those it builds on.
     RegisterScriptTypes();

@@ -160,7 +160,7 @@ int AabbTree::Balance(int ia) {
     const int ib = a.left, ic = a.right;
     const int balance = nodes_[static_cast<std::size_t>(ic)].height - nodes_[static_cast<std::size_t>(ib)].height;
     if (balance >= -1 && balance <= 1) return ia;
-    // Lift the taller child (up) over a; a keeps up's shorter child... (classic rotation).
+    // Lift the taller child (up) into a's place; a becomes its child.
     const int iUp = balance > 1 ? ic : ib;
     const int iStay = balance > 1 ? ib : ic;
     Node& up = nodes_[static_cast<std::size_t>(iUp)];

@@ -14,8 +14,9 @@
 // first (OnTriggerExit), then those that began (OnTriggerEnter), each list in ascending order of
 // the pair (trigger first; two triggers by instance id). For each pair the behaviours of the
 // trigger's object hear first, with the other collider as argument, then those of the other
-// object, with the trigger. A collider that is disabled, deactivated or destroyed ends its
-// contacts: the other side hears the exit at the next step.
+// object, with the trigger. A collider that is disabled or deactivated ends its contacts at the
+// next step (behaviours that are still active hear the exit); a destroyed one ends them silently,
+// as there is no collider left to name.
 #include <cstdint>
 #include <memory>
 #include <span>

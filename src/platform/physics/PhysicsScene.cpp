@@ -32,7 +32,13 @@ bool ValidRay(const Vector3& origin, const Vector3& dir, float maxDistance) {
            std::fabs(dir.sqrMagnitude() - 1.0f) < 1e-3f && maxDistance >= 0.0f;  // NaN fails too
 }
 
-bool ByDistance(const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; }
+// Nearest first; equal distances by collider creation, so the order never depends on the tree.
+bool ByDistance(const RaycastHit& a, const RaycastHit& b) {
+    if (a.distance != b.distance) return a.distance < b.distance;
+    const Collider* ca = a.collider.TryGet();
+    const Collider* cb = b.collider.TryGet();
+    return (ca ? ca->GetInstanceID() : 0) < (cb ? cb->GetInstanceID() : 0);
+}
 
 template <bool Enter>
 void Notify(const Handle<Collider>& self, const Handle<Collider>& other) {
@@ -175,7 +181,7 @@ void PhysicsScene::RaycastAll(const Vector3& origin, const Vector3& dir, float m
         if (c && Accepts(*c, layerMask) && CastOne(*c, origin, dir, limit, h)) out.push_back(h);
         return limit;
     });
-    std::stable_sort(out.begin(), out.end(), &ByDistance);
+    std::sort(out.begin(), out.end(), &ByDistance);  // in place: no allocation
 }
 
 int PhysicsScene::RaycastNonAlloc(const Vector3& origin, const Vector3& dir, float maxDistance,

@@ -12,6 +12,7 @@
 #include "platform/nav/NavMeshSource.h"
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/nav/NavRegistration.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/physics/PrimitiveColliders.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
@@ -28,6 +29,19 @@ std::shared_ptr<Mesh> Floor(float x0, float z0, float x1, float z1, float y = 0)
     auto mesh = std::make_shared<Mesh>();
     mesh->SetVertices({{x0, y, z0}, {x0, y, z1}, {x1, y, z1}, {x1, y, z0}});
     mesh->SetTriangles({0, 1, 2, 0, 2, 3});
+    return mesh;
+}
+
+// A closed block from (x0, z0) to (x1, z1), h high, standing on y = 0 (top and sides, wound
+// clockwise seen from outside).
+std::shared_ptr<Mesh> Block(float x0, float z0, float x1, float z1, float h) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->SetVertices({{x0, 0, z0}, {x1, 0, z0}, {x1, 0, z1}, {x0, 0, z1}, {x0, h, z0}, {x1, h, z0}, {x1, h, z1}, {x0, h, z1}});
+    mesh->SetTriangles({4, 7, 6, 4, 6, 5,    // top
+                        0, 4, 5, 0, 5, 1,    // -z
+                        2, 6, 7, 2, 7, 3,    // +z
+                        3, 7, 4, 3, 4, 0,    // -x
+                        1, 5, 6, 1, 6, 2});  // +x
     return mesh;
 }
 
@@ -60,18 +74,11 @@ protected:
 };
 
 TEST_F(NavMeshTest, APathGoesAroundAWallWithCornersAtItsEnds) {
+    // Hand-authored: a 10 x 10 floor and a wall block (x in [-0.5, 0.5], z in [-3, 3], 2 high)
+    // marked as an obstacle.
     AddMesh("Ground", Floor(-5, -5, 5, 5));
-    // The wall: x in [-0.5, 0.5], z in [-3, 3], 2 high, an obstacle.
-    SceneObject* w = world_.CreateObject("Wall", level_->transform());
-    w->AddComponent<NavMeshSource>()->SetArea(NavMeshSource::kNotWalkable);
-    w->AddComponent<BoxCollider>()->SetSize({1, 2, 6});
-    w->transform()->SetPosition({0, 1, 0});
-    // Ground from render meshes, wall from colliders: two surfaces would split them, so the ground
-    // also gets a box collider, 0.2 thick with its top at y = 0.
-    auto* ground = world_.Find("Ground");
-    ground->AddComponent<BoxCollider>()->SetSize({10, 0.2f, 10});
-    ground->transform()->SetPosition({0, -0.1f, 0});
-    NavMeshSurface* surface = Bake(NavMeshSurface::PhysicsColliders);
+    AddMesh("Wall", Block(-0.5f, -3, 0.5f, 3, 2), NavMeshSource::kNotWalkable);
+    NavMeshSurface* surface = Bake();
     ASSERT_GT(surface->data()->polygonCount(), 0);
 
     NavMeshPath path;
@@ -107,6 +114,20 @@ TEST_F(NavMeshTest, APathGoesAroundAWallWithCornersAtItsEnds) {
     // the straight 6.
     EXPECT_GT(path.Length(), 2 * std::sqrt(2.0f * 2.0f + 3.0f * 3.0f) + 1.0f);
     EXPECT_LT(path.Length(), 2 * std::sqrt(2.0f * 2.0f + 3.7f * 3.7f) + 2.2f);
+
+    // The same level as colliders (the floor's exact triangles, the wall as a box) bakes to the
+    // same way round.
+    surface->RemoveData();
+    world_.Find("Ground")->AddComponent<MeshCollider>();
+    SceneObject* wall = world_.Find("Wall");
+    auto* box = wall->AddComponent<BoxCollider>();
+    box->SetCenter({0, 1, 0});
+    box->SetSize({1, 2, 6});
+    Bake(NavMeshSurface::PhysicsColliders);
+    NavMeshPath again;
+    ASSERT_TRUE(NavMesh::CalculatePath({-3, 0, 0}, {3, 0, 0}, NavMesh::AllAreas, again));
+    EXPECT_EQ(again.status(), NavMeshPathStatus::PathComplete);
+    EXPECT_NEAR(again.Length(), path.Length(), 0.2f);
 }
 
 TEST_F(NavMeshTest, PartialAndInvalidPathsAndTheAreaMask) {

@@ -10,9 +10,10 @@
 namespace tessary {
 namespace {
 
+// Never destroyed: surfaces of a world destroyed late at exit still unregister safely.
 std::vector<NavMeshSurface*>& Enabled() {
-    thread_local std::vector<NavMeshSurface*> surfaces;
-    return surfaces;
+    thread_local auto* surfaces = new std::vector<NavMeshSurface*>();
+    return *surfaces;
 }
 
 std::uint32_t Flags(int areaMask) { return static_cast<std::uint32_t>(areaMask) & 0xFFFFu; }

@@ -8,9 +8,10 @@
 namespace tessary {
 namespace {
 
+// Never destroyed: paths of a world destroyed late at exit still unregister safely.
 std::vector<WaypointPath*>& Registry() {
-    thread_local std::vector<WaypointPath*> paths;
-    return paths;
+    thread_local auto* paths = new std::vector<WaypointPath*>();
+    return *paths;
 }
 
 Vector3 CatmullRom(const Vector3& p0, const Vector3& p1, const Vector3& p2, const Vector3& p3, float t) {

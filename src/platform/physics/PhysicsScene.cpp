@@ -11,10 +11,11 @@
 namespace tessary {
 namespace {
 
-// One scene per world; worlds belong to one thread each.
+// One scene per world; worlds belong to one thread each. Never destroyed, so a world that
+// outlives the thread's other objects at exit can still detach its colliders.
 std::vector<std::unique_ptr<PhysicsScene>>& Scenes() {
-    thread_local std::vector<std::unique_ptr<PhysicsScene>> scenes;
-    return scenes;
+    thread_local auto* scenes = new std::vector<std::unique_ptr<PhysicsScene>>();
+    return *scenes;
 }
 
 void DropScene(PhysicsScene* scene) {
@@ -162,7 +163,7 @@ bool PhysicsScene::Raycast(const Vector3& origin, const Vector3& dir, float maxD
         const Collider* c = slots_[slot];
         RaycastHit h;
         if (!c || !Accepts(*c, layerMask) || !CastOne(*c, origin, dir, limit, h)) return limit;
-        if (found && h.distance >= hit.distance) return limit;
+        if (found && !ByDistance(h, hit)) return limit;  // ties go to the older collider
         hit = h;
         found = true;
         return h.distance;

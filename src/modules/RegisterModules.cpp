@@ -3,6 +3,11 @@
 #include "assets/AssetsReflection.h"
 #include "boot/BootTypes.h"
 #include "net/NetTypes.h"
+#include "platform/anim/AnimRegistration.h"
+#include "platform/fx/FxRegistration.h"
+#include "platform/nav/NavRegistration.h"
+#include "platform/path/PathRegistration.h"
+#include "platform/physics/PhysicsRegistration.h"
 #include "platform/scene/SceneReflection.h"
 #include "platform/serial/SerialTypes.h"
 #include "platform/ui/UIRegistration.h"
@@ -21,6 +26,11 @@ void RegisterModules() {
     // builds on), then the scene and template files.
     RegisterSceneClasses();
     RegisterUIClasses();
+    RegisterPhysicsTypes();
+    RegisterNavTypes();
+    RegisterPathTypes();
+    RegisterAnimTypes();
+    RegisterFxTypes();
     RegisterSerialTypes();
     // The subsystems, each after those it builds on.
     RegisterScriptTypes();

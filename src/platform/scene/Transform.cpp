@@ -207,7 +207,14 @@ void Transform::SetLocalPositionAndRotation(const Vector3& position, const Quate
 
 // ---- world values
 
+namespace {
+thread_local std::uint64_t transformChangeEpoch = 0;
+}
+
+std::uint64_t Transform::ChangeEpoch() { return transformChangeEpoch; }
+
 void Transform::MarkDirty() {
+    ++transformChangeEpoch;
     if (worldDirty_) return;  // the subtree below a dirty node is already dirty
     worldDirty_ = true;
     for (Transform* child : children_) child->MarkDirty();

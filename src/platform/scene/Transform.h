@@ -19,6 +19,7 @@
 // create objects with World::CreateObjectWith<RectTransform>); Instantiate copies their reflected
 // fields after the local position, rotation and scale, and Component::OnRectTransformDimensionsChange
 // is the notification they send.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -128,6 +129,10 @@ public:
     void LookAt(const Transform& target, const Vector3& worldUp = Vector3::up()) {
         LookAt(target.position(), worldUp);
     }
+
+    // Grows whenever a transform of this thread changes (position, rotation, scale or parent), so a
+    // cache built from world matrices (the physics broad phase) knows when it must look again.
+    static std::uint64_t ChangeEpoch();
 
     static void Reflect(ClassBuilder<Transform>& c);
 

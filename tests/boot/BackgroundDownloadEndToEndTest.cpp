@@ -136,7 +136,7 @@ TEST_F(BackgroundDownloadEndToEndTest, SampleWaitsForWifi) {
     EXPECT_NE(RunClient("none").find("maps: 3 files missing; no network, the download waits"),
               std::string::npos);
     EXPECT_EQ(Count(ServerLog(), "/1/map_"), 0u) << ServerLog();
-    EXPECT_FALSE(fs::exists(temp_.path() / "data/download_complete.flag"));
+    EXPECT_EQ(Flag(), "Base") << "the start-up default only";
 }
 
 // The client is killed as soon as its download ended, before or just after the tags were recorded:
@@ -152,11 +152,9 @@ TEST_F(BackgroundDownloadEndToEndTest, KilledAfterTheDownloadLosesNothing) {
     }
     kill(pid, SIGKILL);
     EXPECT_EQ(Wait(pid), 128 + SIGKILL);
-    // No update ran, so the record may still be the default (no file) when the kill came first.
-    const bool recorded = fs::exists(temp_.path() / "data/download_complete.flag");
-    if (recorded) {
-        EXPECT_EQ(Flag(), "Base;map");
-    }
+    // The record is the start-up default when the kill came first, else it names the tag.
+    const std::string record = Flag();
+    EXPECT_TRUE(record == "Base" || record == "Base;map") << record;
     EXPECT_EQ(MapBundlesServed(ServerLog()), 3u) << ServerLog();
 
     const std::string again = RunClient();

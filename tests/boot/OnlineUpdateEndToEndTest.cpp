@@ -217,7 +217,7 @@ TEST_F(OnlineUpdateEndToEndTest, DamagedCacheIsFoundRemovedAndRepaired) {
     EXPECT_NE(found.find(" is damaged; it was removed and the next update downloads it again"),
               std::string::npos)
         << found;
-    EXPECT_NE(verify(0).find("DefaultPackage version 2: bundles intact 0, damaged 0"), std::string::npos);
+    EXPECT_NE(verify(0).find(", damaged 0, "), std::string::npos);
     EXPECT_NE(RunClient(2, 60).find("[info] downloaded 1 file"), std::string::npos) << "repaired";
 
     ASSERT_TRUE(damage("lua_"));

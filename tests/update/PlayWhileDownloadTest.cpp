@@ -327,8 +327,8 @@ TEST_F(PlayWhileDownloadTest, KilledBetweenDownloadAndRecordLosesNothing) {
     ASSERT_TRUE(RunUntilIdle());
     EXPECT_EQ(Events(), (std::vector<std::string>{"first:callback:windows=1", "first:progress:all",
                                                   "first:over:true"}));
-    // Nothing recorded the tags yet (no update ran, so the record is still the missing default file).
-    EXPECT_FALSE(fs::exists(TestProbe::snapshotFolder + "/download_complete.flag"));
+    // Nothing recorded the tag yet: the record holds the start-up default only.
+    EXPECT_EQ(Flag(TestProbe::snapshotFolder), "Base");
     EXPECT_EQ(BundleRequests("1/map_", 200), 2u);
 
     server_->ClearRequests();

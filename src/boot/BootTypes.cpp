@@ -1,6 +1,7 @@
 #include "boot/BootTypes.h"
 
 #include "boot/ApplicationConst.h"
+#include "boot/AutoSizer.h"
 #include "boot/BaseSetting.h"
 #include "boot/CoroutineMono.h"
 #include "boot/LauguageManager.h"
@@ -11,6 +12,7 @@
 #include "platform/scene/SceneReflection.h"
 #include "platform/scene/TagLayerRegistry.h"
 #include "platform/script/LuaEnv.h"
+#include "sdk/HelpGetIPInfo.h"
 
 namespace tessary {
 namespace {
@@ -38,6 +40,12 @@ void RegisterBootTypes() {
     RegisterComponent<DonotDestroy>();
     RegisterComponent<TimeManager>();
     RegisterComponent<LauguageManager>();
+    RegisterComponent<AutoSizer>();
+    // The IP lookup asks the language service, which lives here, for the current language.
+    HelpGetIPInfo::currentLanguageIsEnglish = [] {
+        const LauguageManager* language = LauguageManager::Instance();
+        return language && language->languagetype == LauguageType::EN;
+    };
 }
 
 }  // namespace tessary

@@ -26,6 +26,9 @@ struct ClientOptions {
     std::vector<std::string> sets;   // --set /pointer=value: settings overrides, in order
     bool exitOnScriptError = false;  // --exit-on-script-error: a script error ends the run (exit code 3)
     bool untilEntered = false;       // --until-entered: end once the game scripts have started
+    std::string sdkScript;           // --sdk-script FILE: scripted answers of the desktop SDK stand-in
+    std::string screen;              // --screen WxH: the screen size in pixels
+    std::string safeArea;            // --safe-area x,y,w,h: the screen's safe area in pixels
 };
 
 }  // namespace tessary::client

@@ -44,6 +44,13 @@ int main(int argc, char** argv) {
     app.add_flag("--exit-on-script-error", o.exitOnScriptError,
                  "end the run with exit code 3 at the first script error");
     app.add_flag("--until-entered", o.untilEntered, "end the run once the game scripts have started");
+    app.add_option("--sdk-script", o.sdkScript,
+                   "JSON file of scripted platform SDK answers per call name (docs/settings.md)")
+        ->check(CLI::ExistingFile);
+    app.add_option("--screen", o.screen, "the screen size in pixels, WxH (default 1920x1080)")->check(ScreenSize());
+    app.add_option("--safe-area", o.safeArea,
+                   "the screen's safe area in pixels, x,y,w,h from the bottom-left (default: the whole screen)")
+        ->check(PixelRect());
     snapshotAt->needs(snapshot);
     snapshot->needs(snapshotAt);
 

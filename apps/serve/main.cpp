@@ -1,9 +1,9 @@
 // tessary-serve: the development content repository over HTTP, on loopback only.
 //
-//   tessary-serve --repo DIR [--port P] [--fault SPEC]... [--verbose]
+//   tessary-serve --repo DIR [--port P] [--fault SPEC]... [--verbose] [--analytics-port P]
 //
 // Prints "listening on 127.0.0.1:<port>" as its first line once it accepts
-// connections, then serves until SIGINT or SIGTERM. With --verbose, each
+// connections (and "analytics on 127.0.0.1:<port>" with --analytics-port), then serves until SIGINT or SIGTERM. With --verbose, each
 // request adds a line once its answer has ended, with the bytes sent.
 #include <CLI/CLI.hpp>
 #include <csignal>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "AnalyticsCollector.h"
 #include "platform/log/Log.h"
 #include "platform/web/DevServer.h"
 
@@ -28,6 +29,11 @@ int main(int argc, char** argv) {
                    "inject a fault (repeatable): fail:<glob>:<K>, stall:<glob>:<seconds>[:<K>], "
                    "cut:<glob>:<bytes>, corrupt:<glob>");
     app.add_flag("--verbose", verbose, "print one line per request");
+    int analyticsPort = -1;
+    app.add_option("--analytics-port", analyticsPort,
+                   "also receive tracking batches (POST /logbus) and answer IP lookups (GET /json/<ip>) on "
+                   "this port; 0 picks a free one")
+        ->check(CLI::Range(0, 65535));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -73,9 +79,20 @@ int main(int argc, char** argv) {
     }
     std::printf("listening on 127.0.0.1:%d\n", server.Port());
     std::fflush(stdout);
+    AnalyticsCollector analytics([](const std::string& line) { Log::Info(line); });
+    if (analyticsPort >= 0) {
+        if (!analytics.Start(analyticsPort, error)) {
+            std::cerr << "tessary-serve: --analytics-port: " << error << "\n";
+            server.Stop();
+            return 1;
+        }
+        std::printf("analytics on 127.0.0.1:%d\n", analytics.Port());
+        std::fflush(stdout);
+    }
 
     int received = 0;
     sigwait(&signals, &received);
+    analytics.Stop();
     server.Stop();
     return 0;
 }

@@ -12,6 +12,9 @@ namespace {
 // destroyed with this local, also when the component goes first).
 struct ReleaseOnExit {
     LuaFunction function;
+    ReleaseOnExit() = default;
+    ReleaseOnExit(const ReleaseOnExit&) = delete;
+    ReleaseOnExit& operator=(const ReleaseOnExit&) = delete;
     ~ReleaseOnExit() { function.Release(); }
 };
 
@@ -19,7 +22,8 @@ struct ReleaseOnExit {
 
 void HelpGetIPInfo::GetPlayerIPInfo(const std::string& url, LuaFunction luaFunction) {
     const std::string address = serviceUrl + url + "?lang=zh-CN";
-    auto holder = std::make_shared<ReleaseOnExit>(ReleaseOnExit{std::move(luaFunction)});
+    auto holder = std::make_shared<ReleaseOnExit>();
+    holder->function = std::move(luaFunction);
     StartCoroutine(GetIPInfo(address, [holder](const std::string& text) {
         IPInfo info;
         std::string error;

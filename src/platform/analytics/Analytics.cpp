@@ -1,10 +1,12 @@
 #include "platform/analytics/Analytics.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "platform/analytics/AnalyticsUploader.h"
 #include "platform/app/AtomicFile.h"
@@ -389,6 +391,20 @@ void Analytics::Deliver(bool urgent) {
 void Analytics::Flush() { Deliver(true); }
 
 void Analytics::Tick() { Deliver(false); }
+
+void Analytics::FlushAndWait(double maxSeconds) {
+    Deliver(true);
+    const std::shared_ptr<AnalyticsUploader> upload = uploader();
+    if (!upload) return;
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(std::max(0.0, maxSeconds)));
+    while (upload->queued() > 0 && (upload->inFlight() || !upload->failing()) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Deliver(false);
+    }
+}
 
 void Analytics::SetBatchSize(std::size_t size) {
     std::lock_guard lock(mutex_);

@@ -147,6 +147,9 @@ public:
 
     // Hands every queued event to the receivers, in order, and asks them to upload now.
     void Flush();
+    // Flush, then lets the upload go on for up to `maxSeconds` of real time until the upload queue is
+    // empty or the receiver fails (the end of a run: what is left stays in the queue file).
+    void FlushAndWait(double maxSeconds);
     // Once per frame: hands over what is queued and lets the receivers progress.
     void Tick();
     // A full batch is handed over at once (0: only Flush/Tick send).

@@ -206,6 +206,11 @@ bool AnalyticsUploader::inFlight() const {
     return sending_ > 0;
 }
 
+bool AnalyticsUploader::failing() const {
+    std::lock_guard lock(mutex_);
+    return delay_ > 0;
+}
+
 void AnalyticsUploader::SetFirstRetryDelay(double seconds) {
     std::lock_guard lock(mutex_);
     firstDelay_ = seconds;

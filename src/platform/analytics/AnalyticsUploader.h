@@ -43,6 +43,8 @@ public:
 
     std::size_t queued() const;
     bool inFlight() const;
+    // The last try failed (the receiver is down or answered 5xx) and the next one waits.
+    bool failing() const;
     // Tests: the first retry wait (seconds); later ones double up to the configured maximum.
     void SetFirstRetryDelay(double seconds);
 

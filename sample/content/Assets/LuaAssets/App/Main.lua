@@ -15,6 +15,7 @@ function Main.Start()
     print("Main.Start(): the game scripts are running")
     -- Tracking is off until the game turns it on; the framework sends "enter" right after Start.
     native.EventTrackProxy.Instance:EnableLog(true)
+    require("App/PlatformDemo").Start()
     native.TimeManager.timeevent = function()
         frames = frames + 1
     end

@@ -141,6 +141,8 @@ protected:
         server.set_keep_alive_max_count(1);  // no idle connection holds up the stop
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
+        for (int i = 0; i < 5000 && !server.is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         HelpGetIPInfo::serviceUrl = "http://127.0.0.1:" + std::to_string(port) + "/json";
         ScriptHost::env = std::make_shared<LuaEnv>();
         lookup = world.CreateObject("Lookup")->AddComponent<HelpGetIPInfo>();

@@ -36,6 +36,7 @@
 #include "platform/script/LuaEnv.h"
 #include "platform/sdk/DesktopSdkStandIn.h"
 #include "platform/sdk/PlatformSdk.h"
+#include "platform/sdk/SdkAnswerScript.h"
 #include "platform/serial/SceneFile.h"
 #include "platform/settings/Settings.h"
 #include "platform/time/Clock.h"
@@ -43,6 +44,7 @@
 #include "platform/ui/LayoutSnapshot.h"
 #include "sdk/EventTrackProxy.h"
 #include "update/PlayWhileDownload.h"
+#include "sdk/HelpGetIPInfo.h"
 #include "update/UpdateTypes.h"
 
 namespace tessary::client {
@@ -50,6 +52,9 @@ namespace fs = std::filesystem;
 namespace {
 
 std::atomic<int> gSignal{0};
+
+// The longest the end of a run waits for the last tracking events to be uploaded.
+constexpr double kAnalyticsDrainSeconds = 3.0;
 
 extern "C" void OnSignal(int signal) { gSignal.store(signal); }
 
@@ -150,7 +155,7 @@ void Deliver(const ClientEvent& e, Application& app) {
     }
 }
 
-void InstallAnalytics(const Settings& settings, const Application& app) {
+bool InstallAnalytics(const Settings& settings, const Application& app) {
     Analytics& analytics = Analytics::Instance();
     analytics.Reset();
     analytics.AddReceiver(std::make_shared<LogAnalyticsReceiver>());
@@ -167,6 +172,25 @@ void InstallAnalytics(const Settings& settings, const Application& app) {
     }
     EventTrackProxy::tdKey = settings.GetString("/analytics/appId");
     EventTrackProxy::tdServerUrl = settings.GetString("/analytics/serverUrl");
+    AnalyticsConfig config;
+    config.appId = EventTrackProxy::tdKey;
+    config.serverUrl = EventTrackProxy::tdServerUrl;
+    config.dataFolder = app.persistentDataPath();
+    const auto count = [&settings](const char* pointer, std::int64_t fallback) {
+        const std::int64_t value = settings.GetInt(pointer, fallback);
+        return value > 0 ? value : fallback;
+    };
+    config.uploadBatch = static_cast<std::size_t>(count("/analytics/batchSize", 50));
+    config.maxQueuedEvents = static_cast<std::size_t>(count("/analytics/maxQueuedEvents", 10000));
+    config.maxRetrySeconds = static_cast<double>(count("/analytics/maxRetrySeconds", 60));
+    std::string error;
+    if (!analytics.Configure(config, error)) {
+        Log::ErrorF("tessary-client: {0}: /analytics/serverUrl: {1}", settings.sourceName(), error);
+        return false;
+    }
+    HelpGetIPInfo::serviceUrl = settings.GetString("/ipLookup/serviceUrl");
+    HelpGetIPInfo::timeoutSeconds = static_cast<double>(count("/ipLookup/timeoutSeconds", 10));
+    return true;
 }
 
 // The sample boot scene: beside the working folder when run from the source tree, else the source
@@ -298,7 +322,9 @@ public:
             }
             Log::InfoF("tessary-client: ended after {0} frames (exit code {1})", world.time().frameCount(),
                        exitCode);
-            Analytics::Instance().Flush();
+            // The events of the last frames get a short while to reach the receiver; what does not
+            // stays in the upload queue file for the next run.
+            Analytics::Instance().FlushAndWait(kAnalyticsDrainSeconds);
             // The content service stops while the scene that hosts its tasks still exists.
             tessary::PersistentTaskHost::Install(nullptr);
             AssetsManager::Instance()->Shut();
@@ -348,8 +374,33 @@ private:
         Application::SetCurrent(&app_);
 
         ApplicationConst::ApplySettings(settings);
-        PlatformSdk::SetBackend(std::make_shared<DesktopSdkStandIn>(settings));
-        InstallAnalytics(settings, app_);
+        auto sdk = std::make_shared<DesktopSdkStandIn>(settings);
+        if (!options_.sdkScript.empty()) {
+            SdkAnswerScript script;
+            if (!script.LoadFile(options_.sdkScript, error)) {
+                Log::Error("tessary-client: --sdk-script: " + error);
+                return false;
+            }
+            sdk->SetScript(std::move(script));
+        }
+        PlatformSdk::SetBackend(sdk);
+        if (!InstallAnalytics(settings, app_)) return false;
+        if (!options_.screen.empty()) {
+            int width = 0, height = 0;
+            ParseScreenSize(options_.screen, width, height);
+            app_.screen().SetSize(width, height);
+        }
+        if (!options_.safeArea.empty()) {
+            int x = 0, y = 0, width = 0, height = 0;
+            ParsePixelRect(options_.safeArea, x, y, width, height);
+            if (x + width > app_.screen().width() || y + height > app_.screen().height()) {
+                Log::ErrorF("tessary-client: --safe-area {0} does not fit the {1}x{2} screen", options_.safeArea,
+                            app_.screen().width(), app_.screen().height());
+                return false;
+            }
+            app_.screen().SetSafeArea(Rect(static_cast<float>(x), static_cast<float>(y),
+                                           static_cast<float>(width), static_cast<float>(height)));
+        }
 
         const std::string builtin = settings.GetString("/resources/builtinFolder");
         BuiltinResources::SetFolder(

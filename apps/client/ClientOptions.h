@@ -29,6 +29,9 @@ struct ClientOptions {
     bool verifyCache = false;        // --verify-cache: check the content cache byte for byte and exit
     bool untilDownloaded = false;    // --until-downloaded: ... and no content download of theirs runs
     std::string network = "wifi";    // --network wifi|mobile|none: the reachability the device reports
+    std::string sdkScript;           // --sdk-script FILE: scripted answers of the desktop SDK stand-in
+    std::string screen;              // --screen WxH: the screen size in pixels
+    std::string safeArea;            // --safe-area x,y,w,h: the screen's safe area in pixels
 };
 
 }  // namespace tessary::client

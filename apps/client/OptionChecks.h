@@ -22,6 +22,14 @@ constexpr double kMaxFixedStep = 1.0;
 CLI::Validator WholeNumber(long long min, long long max);
 // A finite number of seconds in (min, max], or [min, max] when `minIncluded`.
 CLI::Validator Seconds(double min, double max, bool minIncluded);
+// "WxH": a screen size of whole pixels, each 1..100000.
+CLI::Validator ScreenSize();
+// "x,y,w,h": a rectangle of whole pixels, x and y at least 0, w and h 1..100000.
+CLI::Validator PixelRect();
+// The values of a checked --screen or --safe-area text (false for any other text).
+bool ParseScreenSize(const std::string& text, int& width, int& height);
+bool ParsePixelRect(const std::string& text, int& x, int& y, int& width, int& height);
+
 // One of the given words.
 CLI::Validator OneOf(std::initializer_list<const char*> words);
 

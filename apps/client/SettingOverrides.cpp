@@ -28,6 +28,9 @@ constexpr KnownSetting kKnown[] = {
     {"/sdk/listenerObject", Kind::Text},    {"/resources/builtinFolder", Kind::Text},
     {"/content/packConfig", Kind::Text},    {"/analytics/appId", Kind::Text},
     {"/analytics/serverUrl", Kind::Text},   {"/analytics/eventFile", Kind::Text},
+    {"/analytics/batchSize", Kind::Count},  {"/analytics/maxQueuedEvents", Kind::Count},
+    {"/analytics/maxRetrySeconds", Kind::Count}, {"/sdk/androidVersion", Kind::Count},
+    {"/ipLookup/serviceUrl", Kind::Text},   {"/ipLookup/timeoutSeconds", Kind::Count},
 };
 
 constexpr std::string_view kGameConfig = "/sdk/gameConfig/";

@@ -50,6 +50,13 @@ int main(int argc, char** argv) {
                  "end the run once the game scripts have started and no content download of theirs runs");
     app.add_option("--network", o.network, "the network the device reports: wifi, mobile or none")
         ->check(OneOf({"wifi", "mobile", "none"}));
+    app.add_option("--sdk-script", o.sdkScript,
+                   "JSON file of scripted platform SDK answers per call name (docs/settings.md)")
+        ->check(CLI::ExistingFile);
+    app.add_option("--screen", o.screen, "the screen size in pixels, WxH (default 1920x1080)")->check(ScreenSize());
+    app.add_option("--safe-area", o.safeArea,
+                   "the screen's safe area in pixels, x,y,w,h from the bottom-left (default: the whole screen)")
+        ->check(PixelRect());
     snapshotAt->needs(snapshot);
     snapshot->needs(snapshotAt);
 

@@ -1,10 +1,11 @@
 // tessary-serve: the development content repository over HTTP, on loopback only.
 //
-//   tessary-serve [--repo DIR] [--port P] [--fault SPEC]... [--game-port P] [--verbose]
+//   tessary-serve [--repo DIR] [--port P] [--fault SPEC]... [--game-port P] [--analytics-port P] [--verbose]
 //
-// Prints "listening on 127.0.0.1:<port>" once the repository accepts
-// connections and "game server listening on 127.0.0.1:<port>" once the sample
-// game server does (--game-port), then serves until SIGINT or SIGTERM. With --verbose, each
+// Prints "listening on 127.0.0.1:<port>" once the repository accepts connections, "game server
+// listening on 127.0.0.1:<port>" once the sample game server does (--game-port) and "analytics on
+// 127.0.0.1:<port>" once the tracking receiver does (--analytics-port), then serves until SIGINT or
+// SIGTERM. With --verbose, each
 // request adds a line once its answer has ended, with the bytes sent.
 #include <CLI/CLI.hpp>
 #include <csignal>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "AnalyticsCollector.h"
 #include "platform/log/Log.h"
 #include "GameServer.h"
 #include "platform/web/DevServer.h"
@@ -33,6 +35,11 @@ int main(int argc, char** argv) {
                    "inject a fault (repeatable): fail:<glob>:<K>, stall:<glob>:<seconds>[:<K>], "
                    "cut:<glob>:<bytes>, corrupt:<glob>");
     app.add_flag("--verbose", verbose, "print one line per request");
+    int analyticsPort = -1;
+    app.add_option("--analytics-port", analyticsPort,
+                   "also receive tracking batches (POST /logbus) and answer IP lookups (GET /json/<ip>) on "
+                   "this port; 0 picks a free one")
+        ->check(CLI::Range(0, 65535));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -40,8 +47,8 @@ int main(int argc, char** argv) {
         std::cerr << "tessary-serve: " << e.what() << " (see --help)\n";
         return 2;
     }
-    if (repo.empty() && gamePort < 0) {
-        std::cerr << "tessary-serve: --repo is required (or --game-port alone) (see --help)\n";
+    if (repo.empty() && gamePort < 0 && analyticsPort < 0) {
+        std::cerr << "tessary-serve: --repo is required (or --game-port or --analytics-port alone) (see --help)\n";
         return 2;
     }
 
@@ -94,9 +101,21 @@ int main(int argc, char** argv) {
         std::printf("game server listening on 127.0.0.1:%d\n", game.Port());
         std::fflush(stdout);
     }
+    AnalyticsCollector analytics([](const std::string& line) { Log::Info(line); });
+    if (analyticsPort >= 0) {
+        if (!analytics.Start(analyticsPort, error)) {
+            std::cerr << "tessary-serve: --analytics-port: " << error << "\n";
+            game.Stop();
+            server.Stop();
+            return 1;
+        }
+        std::printf("analytics on 127.0.0.1:%d\n", analytics.Port());
+        std::fflush(stdout);
+    }
 
     int received = 0;
     sigwait(&signals, &received);
+    analytics.Stop();
     game.Stop();
     server.Stop();
     return 0;

@@ -2,6 +2,7 @@
 
 #include "assets/AssetsSwitches.h"
 #include "boot/ApplicationConst.h"
+#include "boot/AutoSizer.h"
 #include "boot/BaseSetting.h"
 #include "boot/CoroutineMono.h"
 #include "boot/LauguageManager.h"
@@ -12,6 +13,7 @@
 #include "platform/scene/SceneReflection.h"
 #include "platform/scene/TagLayerRegistry.h"
 #include "platform/script/LuaEnv.h"
+#include "sdk/HelpGetIPInfo.h"
 
 namespace tessary {
 namespace {}  // namespace
@@ -41,6 +43,12 @@ void RegisterBootTypes() {
     AssetsSwitches::Install({&ApplicationConst::AssetbundleMode, &ApplicationConst::ReadInData,
                              &ApplicationConst::DataPath, &ApplicationConst::ExtName,
                              &ApplicationConst::AssetDir});
+    RegisterComponent<AutoSizer>();
+    // The IP lookup asks the language service, which lives here, for the current language.
+    HelpGetIPInfo::currentLanguageIsEnglish = [] {
+        const LauguageManager* language = LauguageManager::Instance();
+        return language && language->languagetype == LauguageType::EN;
+    };
 }
 
 }  // namespace tessary

@@ -3,8 +3,10 @@
 #include "platform/reflect/ClassRegistry.h"
 #include "platform/scene/SceneReflection.h"
 #include "sdk/EventTrackProxy.h"
+#include "sdk/HelpGetIPInfo.h"
 #include "sdk/SDKListener.h"
 #include "sdk/SDKProxy.h"
+#include "sdk/UserProperty.h"
 
 namespace tessary {
 
@@ -15,7 +17,9 @@ void RegisterSdkTypes() {
     ClassRegistry& classes = ClassRegistry::Instance();
     classes.Register<SDKProxy>("SDKProxy");
     classes.Register<EventTrackProxy>("EventTrackProxy");
+    classes.Register<UserProperty>("UserProperty");
     RegisterComponent<SDKListener>();
+    RegisterComponent<HelpGetIPInfo>();
     SDKListener::RegisterMessages(SDKListener::StaticType());
 }
 

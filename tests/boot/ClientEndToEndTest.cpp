@@ -92,7 +92,7 @@ TEST_F(ClientEndToEndTest, BootsTheSampleSceneAndForwardsInjectedEvents) {
           "[info] OnInitSDKSucced", "[info] Main: TimeManager, LauguageManager and NetWorkManager attached",
           "[info] Main: update window shown", "[info] Main: require('App/Main')", "[info] Main: Main.Start()",
           "[info] Main.Start(): the game scripts are running",
-          "[info] track: enter {\"inner_version\":\"1\"}", "[info] Main.OnApplicationPause(1)",
+          "[info] track: enter {", "\"inner_version\":\"1\"}", "[info] Main.OnApplicationPause(1)",
           "[info] Main.OnApplicationPause(0)", "[info] Main.OnApplicationFocus(0)",
           "[info] Main.OnApplicationFocus(1)",
           "[info] tessary-client: ended after 150 frames (exit code 0)"}) {

@@ -1,1 +1,1 @@
-tessary_module(platform/analytics DEPS platform/log LIBS nlohmann_json::nlohmann_json Threads::Threads)
+tessary_module(platform/analytics DEPS platform/log platform/json platform/app platform/web LIBS nlohmann_json::nlohmann_json Threads::Threads TEST_LIBS PkgConfig::CPPHTTPLIB)

@@ -13,6 +13,22 @@ DesktopSdkStandIn::DesktopSdkStandIn(const Settings& settings) {
     }
     listener_ = settings.GetString("/sdk/listenerObject", kDefaultListenerObject);
     if (listener_.empty()) listener_ = kDefaultListenerObject;
+    const std::int64_t version = settings.GetInt("/sdk/androidVersion", 0);
+    if (version >= 0 && version <= 1000) {
+        androidVersion_ = static_cast<std::int32_t>(version);
+    } else {
+        Log::ErrorF("{0}: /sdk/androidVersion must be an API level from 0 to 1000", settings.sourceName());
+    }
+}
+
+void DesktopSdkStandIn::SetScript(SdkAnswerScript script) {
+    std::lock_guard lock(mutex_);
+    script_ = std::move(script);
+}
+
+std::vector<std::vector<SdkValue>> DesktopSdkStandIn::CallArgs() const {
+    std::lock_guard lock(mutex_);
+    return callArgs_;
 }
 
 void DesktopSdkStandIn::FailNextInits(int count) {
@@ -30,15 +46,30 @@ void DesktopSdkStandIn::Answer(std::string method, std::string payload) const {
 }
 
 SdkCallResult DesktopSdkStandIn::CallStatic(std::string_view className, std::string_view method,
-                                            const std::vector<SdkValue>& /*args*/) {
+                                            const std::vector<SdkValue>& args) {
     bool failInit = false;
+    std::optional<SdkScriptedAnswer> scripted;
     {
         std::lock_guard lock(mutex_);
         calls_.push_back(std::string(className) + "." + std::string(method));
-        if (className == kSdkUtilClass && method == "InitSDK" && failInits_ > 0) {
+        callArgs_.push_back(args);
+        scripted = script_.Next(className, method);
+        if (!scripted && className == kSdkUtilClass && method == "InitSDK" && failInits_ > 0) {
             --failInits_;
             failInit = true;
         }
+    }
+    if (scripted) {
+        for (SdkScriptedAnswer::Message& message : scripted->messages)
+            Answer(std::move(message.method), std::move(message.payload));
+        if (!scripted->failure.empty()) {
+            // The markers of a null result and a missing method read as the Java layer's errors do.
+            std::string error = scripted->failure;
+            if (error == "java.lang.NullPointerException" || error == "java.lang.NoSuchMethodError")
+                error += ": " + std::string(className) + "." + std::string(method);
+            return SdkCallResult::Fail(std::move(error));
+        }
+        return {true, scripted->result, {}};
     }
     const auto text = [](std::string value) { return SdkCallResult{true, std::move(value), {}}; };
     const SdkCallResult done{true, {}, {}};
@@ -83,7 +114,7 @@ SdkCallResult DesktopSdkStandIn::CallStatic(std::string_view className, std::str
         if (method == "CheckInstallApp") return {true, false, {}};
     } else if (className == kAndroidUtilClass) {
         if (method == "GetChannelName") return text("desktop");
-        if (method == "GetAndroidVersion") return {true, std::int32_t{0}, {}};
+        if (method == "GetAndroidVersion") return {true, androidVersion_, {}};
         if (method == "GetAvailableStorage") return {true, std::int64_t{10000}, {}};
     }
     return SdkCallResult::Fail("java.lang.NoSuchMethodError: " + std::string(className) + "." +

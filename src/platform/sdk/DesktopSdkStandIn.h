@@ -6,19 +6,24 @@
 // Settings read (at construction):
 //   /sdk/gameConfig      object: GetGameConfig answers its JSON text (empty text when absent)
 //   /sdk/listenerObject  name of the scene object that receives the answers (default "SDKListener")
+//   /sdk/androidVersion  the system API level GetAndroidVersion answers (default 0)
+//
+// A scripted answer list (SdkAnswerScript, `tessary-client --sdk-script FILE`) answers first: a call
+// it names plays its next answer (result, failure, messages); every other call answers as below.
 //
 // Answers of "com/qmbr/SDKUtil": InitSDK answers OnInitSDKSucced (or OnInitSDKFailed while failures
 // are scheduled with FailNextInits), Login OnLoginSucced, Logout OnLogoutSucced, ExitGame
 // OnExitGameSucced, ShowPrivacy OnShowPrivacySucced, NotchFit NotchFitCallback - each a message
 // with a small JSON text, delivered by PlatformSdk::DispatchMessages. Queries answer fixed desktop
 // values (GetChannelId "0", GetDeviceID "desktop", CheckInstallApp false, ...). "com/qmbr/AndroidUtil"
-// answers GetChannelName "desktop", GetAndroidVersion 0, GetAvailableStorage 10000. Anything else
+// answers GetChannelName "desktop", GetAndroidVersion /sdk/androidVersion, GetAvailableStorage 10000. Anything else
 // fails as the Java layer would: "java.lang.NoSuchMethodError: <class>.<method>".
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/sdk/PlatformSdk.h"
+#include "platform/sdk/SdkAnswerScript.h"
 
 namespace tessary {
 
@@ -39,8 +44,12 @@ public:
     void FailNextInits(int count);
     const std::string& listenerObject() const { return listener_; }
     const std::string& gameConfig() const { return gameConfig_; }
+    // Scripted answers, played before the built-in ones.
+    void SetScript(SdkAnswerScript script);
     // "Class.Method" of every call received, in order.
     std::vector<std::string> Calls() const;
+    // The arguments of every call received, in the order of Calls().
+    std::vector<std::vector<SdkValue>> CallArgs() const;
 
 private:
     void Answer(std::string method, std::string payload) const;
@@ -49,6 +58,9 @@ private:
     std::string listener_;
     mutable std::mutex mutex_;
     std::vector<std::string> calls_;
+    std::vector<std::vector<SdkValue>> callArgs_;
+    SdkAnswerScript script_;
+    std::int32_t androidVersion_ = 0;
     int failInits_ = 0;
 };
 

@@ -1,1 +1,1 @@
-tessary_module(platform/sdk DEPS platform/scene platform/settings platform/log LIBS nlohmann_json::nlohmann_json Threads::Threads)
+tessary_module(platform/sdk DEPS platform/scene platform/settings platform/json platform/log LIBS nlohmann_json::nlohmann_json Threads::Threads)

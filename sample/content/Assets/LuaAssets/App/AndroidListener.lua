@@ -2,8 +2,8 @@
 -- runs "AndroidListener.<answer>(tempJsonData)".
 AndroidListener = AndroidListener or {}
 
-function AndroidListener.OnLoginSucced(json) end
-function AndroidListener.OnLoginFailed(json) end
+function AndroidListener.OnLoginSucced(json) print("AndroidListener: logged in") end
+function AndroidListener.OnLoginFailed(json) print("AndroidListener: the login failed") end
 function AndroidListener.OnLogoutSucced(json) end
 function AndroidListener.OnSwitchAccountSucced(json) end
 function AndroidListener.OnSwitchAccountFailed(json) end

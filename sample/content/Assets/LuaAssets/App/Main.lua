@@ -32,6 +32,7 @@ function Main.Start()
     -- Tracking is off until the game turns it on; the framework sends "enter" right after Start.
     native.EventTrackProxy.Instance:EnableLog(true)
     require("App/ResourceDemo").Run()
+    require("App/PlatformDemo").Start()
     native.TimeManager.timeevent = function()
         frames = frames + 1
     end

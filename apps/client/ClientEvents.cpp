@@ -83,7 +83,8 @@ bool ReadEntry(const Json& entry, ClientEvent& event, std::string& what) {
     }
     if (allowed.count("button")) {
         const Json button = entry.value("button", Json(0));
-        if (!button.is_number_integer() || button.get<int>() < 0 || button.get<int>() > 6) {
+        // Compared at full width: 4294967299 must not wrap into a valid button.
+        if (!button.is_number_integer() || button.get<long long>() < 0 || button.get<long long>() > 6) {
             what = "\"button\" must be an integer 0..6";
             return false;
         }

@@ -73,6 +73,8 @@ TEST(ClientEventsTest, BadEntriesNameTheEntryAndWhatIsWrong) {
              {R"([{"frame": 1, "type": 4}])", "\"type\" must be a text"},
              {R"([{"frame": 1, "type": "pointerMove", "x": "1", "y": 0}])", "\"x\" must be a number"},
              {R"([{"frame": 1, "type": "pointerDown", "button": 7}])", "\"button\" must be an integer 0..6"},
+             {R"([{"frame": 1, "type": "pointerDown", "button": 4294967299}])",
+              "\"button\" must be an integer 0..6"},
              {R"([{"frame": 1, "type": "key", "key": "nokey"}])", "\"key\" must be a key name"},
              {R"([{"frame": 1, "type": "key"}])", "\"key\" must be a key name"},
              {R"([{"frame": 1, "type": "key", "key": "a", "action": "hold"}])",

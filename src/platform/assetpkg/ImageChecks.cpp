@@ -1,0 +1,96 @@
+#include "platform/assetpkg/ImageChecks.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace tessary {
+
+namespace {
+
+constexpr uint8_t kSoi = 0xD8;
+constexpr uint8_t kEoi = 0xD9;
+constexpr uint8_t kDht = 0xC4;
+
+// Markers that stand alone, without a length: TEM, RST0..7, SOI.
+bool StandsAlone(uint8_t marker) { return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8); }
+
+// Walks the tables of the DHT segment whose length field is at `at` the way the decoder reads them:
+// table after table while the declared length lasts, a byte past the end of the file reading as 0.
+bool CheckDht(std::span<const uint8_t> bytes, size_t at, std::string& error) {
+    auto byte = [&](size_t i) -> uint8_t { return i < bytes.size() ? bytes[i] : 0; };
+    long remaining = ((static_cast<long>(byte(at)) << 8) | byte(at + 1)) - 2;
+    size_t p = at + 2;
+    while (remaining > 0) {
+        const uint8_t classAndNumber = byte(p);
+        if ((classAndNumber >> 4) > 1 || (classAndNumber & 15) > 3) {
+            error = "JPEG Huffman table has an invalid class or number";
+            return false;
+        }
+        long codes = 0;
+        for (size_t i = 1; i <= 16; ++i) codes += byte(p + i);
+        if (codes > 256) {
+            error = "JPEG Huffman table has more than 256 codes";
+            return false;
+        }
+        p += 17 + static_cast<size_t>(codes);
+        remaining -= 17 + codes;
+        if (p > bytes.size()) return true;  // the file ends inside the table: the decoder reports it
+    }
+    return true;
+}
+
+bool LooksLikeJpeg(std::span<const uint8_t> bytes) {
+    return bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == kSoi;
+}
+
+}  // namespace
+
+bool CheckJpegHuffmanTables(std::span<const uint8_t> bytes, std::string& error) {
+    if (!LooksLikeJpeg(bytes)) return true;
+    // Like the decoder, bytes where a marker belongs are skipped one by one (padding, entropy-coded
+    // data), so every DHT segment it could read is seen here.
+    size_t at = 2;
+    while (at < bytes.size()) {
+        if (bytes[at] != 0xFF) {
+            ++at;
+            continue;
+        }
+        size_t next = at + 1;
+        while (next < bytes.size() && bytes[next] == 0xFF) ++next;  // fill bytes
+        if (next >= bytes.size()) return true;
+        const uint8_t marker = bytes[next];
+        at = next + 1;
+        if (marker == kEoi) return true;
+        if (marker == 0x00 || StandsAlone(marker)) continue;  // a stuffed data byte, a restart marker
+        if (marker == kDht && !CheckDht(bytes, at, error)) return false;
+        if (bytes.size() - at < 2) return true;
+        const size_t length = (static_cast<size_t>(bytes[at]) << 8) | bytes[at + 1];
+        at += length < 2 ? 2 : length;
+    }
+    return true;
+}
+
+void DropEmptyPngDataChunks(std::string& bytes) {
+    static constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return;
+    auto u32 = [&](size_t i) {
+        return (static_cast<uint32_t>(static_cast<uint8_t>(bytes[i])) << 24) |
+               (static_cast<uint32_t>(static_cast<uint8_t>(bytes[i + 1])) << 16) |
+               (static_cast<uint32_t>(static_cast<uint8_t>(bytes[i + 2])) << 8) |
+               static_cast<uint32_t>(static_cast<uint8_t>(bytes[i + 3]));
+    };
+    size_t at = 8;
+    while (bytes.size() - at >= 12) {
+        const uint32_t length = u32(at);
+        if (length > bytes.size() - at - 12) return;
+        const std::string_view type(bytes.data() + at + 4, 4);
+        if (type == "IEND") return;
+        if (type == "IDAT" && length == 0) {
+            bytes.erase(at, 12);
+            continue;
+        }
+        at += 12 + length;
+    }
+}
+
+}  // namespace tessary

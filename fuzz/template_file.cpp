@@ -1,4 +1,3 @@
-#include <cstdio>
 // Fuzzes the template file reader (".prefab", the "template" asset type) with every component type
 // of the framework registered. Reading builds the prototype without running any component callback;
 // a template that is read writes a text that reads and writes back byte for byte.
@@ -31,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string first;
     if (!prototype->ToJsonText(first, error)) return 0;  // e.g. a text field holding bytes that are not UTF-8
     const auto again = SceneTemplate::Parse(first, "Assets/Fuzz.prefab", error);
-    if (!again) { fprintf(stderr, "REREAD FAILED: %s\n%s\n", error.c_str(), first.c_str()); __builtin_trap(); }
+    if (!again) __builtin_trap();  // what was written must read
     std::string second;
-    if (!again->ToJsonText(second, error) || second != first) { fprintf(stderr, "DIFF\n%s\n-----\n%s\n", first.c_str(), second.c_str()); __builtin_trap(); }
+    if (!again->ToJsonText(second, error) || second != first) __builtin_trap();
     return 0;
 }

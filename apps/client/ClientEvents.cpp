@@ -1,5 +1,6 @@
 #include "ClientEvents.h"
 
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -72,8 +73,10 @@ bool ReadEntry(const Json& entry, ClientEvent& event, std::string& what) {
             what = "unknown member \"" + key + "\" for type \"" + known->first + "\"";
             return false;
         }
-        if ((key == "x" || key == "y") && !value.is_number()) {
-            what = "\"" + key + "\" must be a number";
+        // Beyond the float range the conversion to a coordinate would be undefined.
+        if ((key == "x" || key == "y") &&
+            (!value.is_number() || !(std::abs(value.get<double>()) < 3.4028235677973366e38))) {
+            what = "\"" + key + "\" must be a number within the float range";
             return false;
         }
     }

@@ -23,6 +23,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
@@ -74,8 +75,9 @@ bool ReadFile(const fs::path& path, Bytes& out) {
     return !in.bad();
 }
 
-// Byte-level changes of the kinds that find reader faults: bit flips, boundary values, structural
-// characters, insertions, deletions, repeated chunks, chunks of other seeds, truncation.
+// Changes of the kinds that find reader faults: bit flips, boundary values, structural characters,
+// insertions, deletions, repeated chunks, chunks of other seeds, truncation; and for texts, which most
+// byte changes only make unreadable, numbers, quoted strings and lines swapped for others.
 class Mutator {
 public:
     Mutator(uint64_t seed, size_t maxLength) : random_(seed), maxLength_(maxLength) {}
@@ -98,7 +100,7 @@ private:
         static constexpr uint64_t kNumbers[] = {0, 1, 0x7f, 0x80, 0xff, 0x7fff, 0xffff, 0x7fffffff, 0xffffffff,
                                                 0x80000000, 0xffffffffffffffffull, 0x7fffffffffffffffull};
         const size_t at = Below(in.size() + 1);
-        switch (Below(9)) {
+        switch (Below(12)) {
             case 0:
                 if (!in.empty()) in[Below(in.size())] ^= static_cast<uint8_t>(1u << Below(8));
                 break;
@@ -147,10 +149,90 @@ private:
                 for (size_t i = 0; i < width; ++i) in[pos + i] = static_cast<uint8_t>(value >> (8 * i));
                 break;
             }
-            default:
+            case 8:
                 in.resize(Below(in.size() + 1));
                 break;
+            case 9:  // text: a number replaced by a boundary value
+                ReplaceToken(in, IsNumberByte, kNumberTexts[Below(std::size(kNumberTexts))]);
+                break;
+            case 10: {  // text: a quoted string replaced by one of another seed, or by an odd one
+                const Bytes& other = seeds[Below(seeds.size())];
+                const std::string replacement = Below(3) == 0 ? std::string(kStringTexts[Below(std::size(kStringTexts))])
+                                                              : QuotedStringOf(other);
+                if (!replacement.empty()) ReplaceQuoted(in, replacement);
+                break;
+            }
+            default: {  // text: a line dropped or repeated
+                const size_t begin = LineStart(in, Below(in.size() + 1));
+                size_t end = begin;
+                while (end < in.size() && in[end] != '\n') ++end;
+                if (end < in.size()) ++end;
+                const Bytes line(in.begin() + static_cast<std::ptrdiff_t>(begin),
+                                 in.begin() + static_cast<std::ptrdiff_t>(end));
+                if (Below(2) == 0) {
+                    in.erase(in.begin() + static_cast<std::ptrdiff_t>(begin),
+                             in.begin() + static_cast<std::ptrdiff_t>(end));
+                } else {
+                    in.insert(in.begin() + static_cast<std::ptrdiff_t>(end), line.begin(), line.end());
+                }
+                break;
+            }
         }
+    }
+
+    static constexpr const char* kNumberTexts[] = {"0", "-1", "1", "255", "256", "65535", "65536", "2147483647",
+                                                   "2147483648", "-2147483649", "4294967299", "9223372036854775807",
+                                                   "18446744073709551615", "1e300", "-1e300", "1e-300", "0.5",
+                                                   "-0", "3.4028236e38", "1e999", "NaN"};
+    static constexpr const char* kStringTexts[] = {"\"\"", "\"..\"", "\"/\"", "\"\\u0000\"", "\"\\ud800\"",
+                                                   "\"\xe4\xb8\xad\"", "\"\xff\"", "null", "true", "[]", "{}"};
+
+    static bool IsNumberByte(uint8_t c) { return (c >= '0' && c <= '9') || c == '-' || c == '.' || c == 'e'; }
+
+    static size_t LineStart(const Bytes& in, size_t at) {
+        while (at > 0 && in[at - 1] != '\n') --at;
+        return at;
+    }
+
+    // Replaces the run of `belongs` bytes found at or after a random place.
+    void ReplaceToken(Bytes& in, bool (*belongs)(uint8_t), std::string_view text) {
+        size_t begin = Below(in.size() + 1);
+        while (begin < in.size() && !(in[begin] >= '0' && in[begin] <= '9')) ++begin;
+        if (begin >= in.size()) return;
+        while (begin > 0 && belongs(in[begin - 1])) --begin;
+        size_t end = begin;
+        while (end < in.size() && belongs(in[end])) ++end;
+        in.erase(in.begin() + static_cast<std::ptrdiff_t>(begin), in.begin() + static_cast<std::ptrdiff_t>(end));
+        in.insert(in.begin() + static_cast<std::ptrdiff_t>(begin), text.begin(), text.end());
+    }
+
+    // The span [begin, end) of the quoted string starting at or after `from`, or false.
+    static bool FindQuoted(const Bytes& in, size_t from, size_t& begin, size_t& end) {
+        while (from < in.size() && in[from] != '"') ++from;
+        if (from >= in.size()) return false;
+        for (size_t i = from + 1; i < in.size(); ++i) {
+            if (in[i] == '\\') {
+                ++i;
+            } else if (in[i] == '"') {
+                begin = from;
+                end = i + 1;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::string QuotedStringOf(const Bytes& in) {
+        size_t begin = 0, end = 0;
+        if (!FindQuoted(in, Below(in.size() + 1), begin, end)) return {};
+        return std::string(in.begin() + static_cast<std::ptrdiff_t>(begin), in.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+
+    void ReplaceQuoted(Bytes& in, const std::string& text) {
+        size_t begin = 0, end = 0;
+        if (!FindQuoted(in, Below(in.size() + 1), begin, end)) return;
+        in.erase(in.begin() + static_cast<std::ptrdiff_t>(begin), in.begin() + static_cast<std::ptrdiff_t>(end));
+        in.insert(in.begin() + static_cast<std::ptrdiff_t>(begin), text.begin(), text.end());
     }
 
     std::mt19937_64 random_;

@@ -1,5 +1,6 @@
 #include "platform/assetpkg/ImageChecks.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -80,15 +81,15 @@ void DropEmptyPngDataChunks(std::string& bytes) {
                static_cast<uint32_t>(static_cast<uint8_t>(bytes[i + 3]));
     };
     size_t at = 8;
-    while (bytes.size() - at >= 12) {
+    while (bytes.size() - at >= 8) {  // a chunk's length and type (its checksum may be cut off)
         const uint32_t length = u32(at);
-        if (length > bytes.size() - at - 12) return;
         const std::string_view type(bytes.data() + at + 4, 4);
         if (type == "IEND") return;
         if (type == "IDAT" && length == 0) {
-            bytes.erase(at, 12);
+            bytes.erase(at, std::min<size_t>(12, bytes.size() - at));
             continue;
         }
+        if (bytes.size() - at < 12 || length > bytes.size() - at - 12) return;
         at += 12 + length;
     }
 }

@@ -72,6 +72,8 @@ TEST(ClientEventsTest, BadEntriesNameTheEntryAndWhatIsWrong) {
              {R"([{"type": "pause"}])", "\"frame\" must be an integer of at least 1"},
              {R"([{"frame": 1, "type": 4}])", "\"type\" must be a text"},
              {R"([{"frame": 1, "type": "pointerMove", "x": "1", "y": 0}])", "\"x\" must be a number"},
+             {R"([{"frame": 1, "type": "pointerMove", "x": 0, "y": -1e300}])",
+              "\"y\" must be a number within the float range"},
              {R"([{"frame": 1, "type": "pointerDown", "button": 7}])", "\"button\" must be an integer 0..6"},
              {R"([{"frame": 1, "type": "pointerDown", "button": 4294967299}])",
               "\"button\" must be an integer 0..6"},

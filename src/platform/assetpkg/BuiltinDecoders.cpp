@@ -69,13 +69,16 @@ std::shared_ptr<AssetObject> DecodeJsonRecord(const AssetTypeRegistry& registry,
 
 std::shared_ptr<AssetObject> DecodeImage(std::string& payload, const std::string& address,
                                          std::string& error) {
-    DropEmptyPngDataChunks(payload);
+    std::string why;
+    if (!PreparePngChunks(payload, why)) {
+        error = address + " is not a valid PNG image: " + why;
+        return nullptr;
+    }
     const std::span<const uint8_t> bytes = View(payload);
     if (bytes.size() > static_cast<size_t>(INT32_MAX)) {
         error = address + " is too large to be an image";
         return nullptr;
     }
-    std::string why;
     if (!CheckJpegHuffmanTables(bytes, why)) {
         error = address + " is not a valid JPEG image: " + why;
         return nullptr;

@@ -71,9 +71,9 @@ bool CheckJpegHuffmanTables(std::span<const uint8_t> bytes, std::string& error) 
     return true;
 }
 
-void DropEmptyPngDataChunks(std::string& bytes) {
+bool PreparePngChunks(std::string& bytes, std::string& error) {
     static constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
-    if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return;
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return true;
     auto u32 = [&](size_t i) {
         return (static_cast<uint32_t>(static_cast<uint8_t>(bytes[i])) << 24) |
                (static_cast<uint32_t>(static_cast<uint8_t>(bytes[i + 1])) << 16) |
@@ -84,14 +84,19 @@ void DropEmptyPngDataChunks(std::string& bytes) {
     while (bytes.size() - at >= 8) {  // a chunk's length and type (its checksum may be cut off)
         const uint32_t length = u32(at);
         const std::string_view type(bytes.data() + at + 4, 4);
-        if (type == "IEND") return;
+        if (type == "IEND") return true;
         if (type == "IDAT" && length == 0) {
             bytes.erase(at, std::min<size_t>(12, bytes.size() - at));
             continue;
         }
-        if (bytes.size() - at < 12 || length > bytes.size() - at - 12) return;
+        if (length > bytes.size() - at - 8) {
+            error = "a PNG chunk is longer than the rest of the file";
+            return false;
+        }
+        if (bytes.size() - at - 8 - length < 4) return true;  // checksum cut off: the decoder reports it
         at += 12 + length;
     }
+    return true;
 }
 
 }  // namespace tessary

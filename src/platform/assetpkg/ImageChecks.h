@@ -4,7 +4,8 @@
 //   of 256 symbols without checking their sum, so a hostile file could make it write past them; such a
 //   table is refused here.
 // - PNG: an empty image data chunk before any other makes the decoder copy zero bytes to a null
-//   buffer; empty data chunks carry nothing and are dropped.
+//   buffer (empty data chunks carry nothing and are dropped), and it reserves memory for a chunk's
+//   declared length before it reads the chunk (a chunk longer than the file is refused).
 #include <cstdint>
 #include <span>
 #include <string>
@@ -16,7 +17,9 @@ namespace tessary {
 // True for everything else, including what is not a JPEG file (the decoder reports the rest).
 bool CheckJpegHuffmanTables(std::span<const uint8_t> bytes, std::string& error);
 
-// Removes the empty IDAT chunks of a PNG file in place; anything else is left as it is.
-void DropEmptyPngDataChunks(std::string& bytes);
+// Removes the empty IDAT chunks of a PNG file in place. False with `error` when a chunk claims more
+// bytes than the file holds (the decoder would first reserve memory for that claim, gigabytes for a
+// file of a hundred bytes). True for anything that is not a PNG file.
+bool PreparePngChunks(std::string& bytes, std::string& error);
 
 }  // namespace tessary

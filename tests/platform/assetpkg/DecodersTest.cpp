@@ -59,6 +59,15 @@ TEST(DecodersTest, ImagesDecodeToRgbaPixels) {
     ASSERT_TRUE(image) << error;
     EXPECT_EQ(image->Pixels(), expected);
 
+    // A data chunk that claims 1.5 GB in a file of a hundred bytes is refused before anything is reserved.
+    auto lying = testing::TinyPng();
+    const uint8_t hugeIdat[8] = {0x59, 0x59, 0xF5, 0x68, 'I', 'D', 'A', 'T'};
+    lying.insert(lying.begin() + 33, hugeIdat, hugeIdat + 8);
+    EXPECT_FALSE(Decode("sprite", lying, error));
+    EXPECT_NE(error.find("is not a valid PNG image: a PNG chunk is longer than the rest of the file"),
+              std::string::npos)
+        << error;
+
     auto png = testing::TinyPng();
     png.resize(png.size() / 2);
     EXPECT_FALSE(Decode("texture", png, error));

@@ -76,8 +76,9 @@ TEST(DecodersTest, ImagesDecodeToRgbaPixels) {
 }
 
 // An 8x8 grey baseline JPEG: one block whose coefficients are all 0, coded with one Huffman table
-// (12 symbols) used for both the DC and the AC coefficients. `acCounts` replaces the AC table's counts.
-std::vector<uint8_t> TinyJpeg(const std::vector<uint8_t>& acCounts = {}) {
+// (12 symbols) used for both the DC and the AC coefficients. `acCounts` replaces the AC table's counts;
+// without `acTable` the scan names an AC table the file does not define.
+std::vector<uint8_t> TinyJpeg(const std::vector<uint8_t>& acCounts = {}, bool acTable = true) {
     std::vector<uint8_t> out = {0xFF, 0xD8};
     auto segment = [&](uint8_t marker, std::vector<uint8_t> payload) {
         const size_t length = payload.size() + 2;
@@ -91,6 +92,7 @@ std::vector<uint8_t> TinyJpeg(const std::vector<uint8_t>& acCounts = {}) {
     const std::vector<uint8_t> counts = {0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
     const std::vector<uint8_t>& ac = acCounts.empty() ? counts : acCounts;
     for (uint8_t tableClass : {0x00, 0x10}) {
+        if (tableClass == 0x10 && !acTable) break;
         std::vector<uint8_t> table = {tableClass};
         const std::vector<uint8_t>& c = tableClass == 0 ? counts : ac;
         table.insert(table.end(), c.begin(), c.end());
@@ -118,9 +120,19 @@ TEST(DecodersTest, JpegImagesDecodeAndHuffmanTablesWithTooManyCodesAreRefused) {
     std::vector<uint8_t> tooMany(16, 0);
     tooMany[14] = 255;
     tooMany[15] = 255;
-    EXPECT_FALSE(Decode("sprite", TinyJpeg(tooMany), error));
-    EXPECT_NE(error.find("Assets/T/x is not a valid JPEG image: JPEG Huffman table has more than 256 codes"),
-              std::string::npos)
+    // Also behind fill bytes before the start marker, which the decoder skips.
+    std::vector<uint8_t> filled = TinyJpeg(tooMany);
+    filled.insert(filled.begin(), 0xFF);
+    for (const auto& bytes : {TinyJpeg(tooMany), filled}) {
+        EXPECT_FALSE(Decode("sprite", bytes, error));
+        EXPECT_NE(error.find("Assets/T/x is not a valid JPEG image: JPEG Huffman table has more than 256 codes"),
+                  std::string::npos)
+            << error;
+    }
+
+    // The decoder would read the missing table from uninitialised memory.
+    EXPECT_FALSE(Decode("sprite", TinyJpeg({}, false), error));
+    EXPECT_NE(error.find("a JPEG scan uses a Huffman table the file does not define"), std::string::npos)
         << error;
 }
 

@@ -35,9 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const DesktopSdkStandIn sdk(settings);
     if (sdk.listenerObject().empty()) __builtin_trap();
 
-    for (const char* pointer : {"/productName", "/assets/bundleKey", "/assets/defaultPackage", "/scripts/rc4Pass",
-                                "/scripts/supportFolder", "/resources/builtinFolder", "/content/packConfig",
-                                "/analytics/appId", "/analytics/serverUrl", "/analytics/eventFile"}) {
+    for (const char* pointer :
+         {"/productName", "/assets/bundleKey", "/assets/defaultPackage", "/scripts/rc4Pass",
+          "/scripts/supportFolder", "/resources/builtinFolder", "/content/packConfig", "/analytics/appId",
+          "/analytics/serverUrl", "/analytics/eventFile"}) {
         (void)settings.GetString(pointer);
     }
     (void)settings.GetInt("/scripts/memoryLimitMB");

@@ -69,7 +69,8 @@ RequestPathKind ResolveRequestPath(const std::filesystem::path& canonicalRoot, s
         return RequestPathKind::Forbidden;
     for (size_t start = 0; start <= urlPath.size();) {
         const size_t slash = urlPath.find('/', start);
-        if (urlPath.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start) == "..")
+        if (urlPath.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start) ==
+            "..")
             return RequestPathKind::Forbidden;
         if (slash == std::string_view::npos) break;
         start = slash + 1;

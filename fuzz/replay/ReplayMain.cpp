@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -95,10 +95,21 @@ private:
     uint8_t Byte() { return static_cast<uint8_t>(random_()); }
 
     void Step(Bytes& in, const std::vector<Bytes>& seeds) {
-        static constexpr uint8_t kSpecial[] = {0,   1,   0x7f, 0x80, 0xff, '"', '\\', '{', '}', '[', ']', ',',
-                                               ':', '/', '.',  '0',  '9',  '-', 'e',  ' ', '\n', '<', '>', '%'};
-        static constexpr uint64_t kNumbers[] = {0, 1, 0x7f, 0x80, 0xff, 0x7fff, 0xffff, 0x7fffffff, 0xffffffff,
-                                                0x80000000, 0xffffffffffffffffull, 0x7fffffffffffffffull};
+        static constexpr uint8_t kSpecial[] = {0,   1,   0x7f, 0x80, 0xff, '"', '\\', '{',
+                                               '}', '[', ']',  ',',  ':',  '/', '.',  '0',
+                                               '9', '-', 'e',  ' ',  '\n', '<', '>',  '%'};
+        static constexpr uint64_t kNumbers[] = {0,
+                                                1,
+                                                0x7f,
+                                                0x80,
+                                                0xff,
+                                                0x7fff,
+                                                0xffff,
+                                                0x7fffffff,
+                                                0xffffffff,
+                                                0x80000000,
+                                                0xffffffffffffffffull,
+                                                0x7fffffffffffffffull};
         const size_t at = Below(in.size() + 1);
         switch (Below(12)) {
             case 0:
@@ -112,7 +123,8 @@ private:
                 break;
             case 3: {
                 const size_t n = 1 + Below(8);
-                for (size_t i = 0; i < n; ++i) in.insert(in.begin() + static_cast<std::ptrdiff_t>(at), Byte());
+                for (size_t i = 0; i < n; ++i)
+                    in.insert(in.begin() + static_cast<std::ptrdiff_t>(at), Byte());
                 break;
             }
             case 4: {
@@ -157,8 +169,9 @@ private:
                 break;
             case 10: {  // text: a quoted string replaced by one of another seed, or by an odd one
                 const Bytes& other = seeds[Below(seeds.size())];
-                const std::string replacement = Below(3) == 0 ? std::string(kStringTexts[Below(std::size(kStringTexts))])
-                                                              : QuotedStringOf(other);
+                const std::string replacement =
+                    Below(3) == 0 ? std::string(kStringTexts[Below(std::size(kStringTexts))])
+                                  : QuotedStringOf(other);
                 if (!replacement.empty()) ReplaceQuoted(in, replacement);
                 break;
             }
@@ -180,12 +193,30 @@ private:
         }
     }
 
-    static constexpr const char* kNumberTexts[] = {"0", "-1", "1", "255", "256", "65535", "65536", "2147483647",
-                                                   "2147483648", "-2147483649", "4294967299", "9223372036854775807",
-                                                   "18446744073709551615", "1e300", "-1e300", "1e-300", "0.5",
-                                                   "-0", "3.4028236e38", "1e999", "NaN"};
-    static constexpr const char* kStringTexts[] = {"\"\"", "\"..\"", "\"/\"", "\"\\u0000\"", "\"\\ud800\"",
-                                                   "\"\xe4\xb8\xad\"", "\"\xff\"", "null", "true", "[]", "{}"};
+    static constexpr const char* kNumberTexts[] = {"0",
+                                                   "-1",
+                                                   "1",
+                                                   "255",
+                                                   "256",
+                                                   "65535",
+                                                   "65536",
+                                                   "2147483647",
+                                                   "2147483648",
+                                                   "-2147483649",
+                                                   "4294967299",
+                                                   "9223372036854775807",
+                                                   "18446744073709551615",
+                                                   "1e300",
+                                                   "-1e300",
+                                                   "1e-300",
+                                                   "0.5",
+                                                   "-0",
+                                                   "3.4028236e38",
+                                                   "1e999",
+                                                   "NaN"};
+    static constexpr const char* kStringTexts[] = {
+        "\"\"",     "\"..\"", "\"/\"", "\"\\u0000\"", "\"\\ud800\"", "\"\xe4\xb8\xad\"",
+        "\"\xff\"", "null",   "true",  "[]",          "{}"};
 
     static bool IsNumberByte(uint8_t c) { return (c >= '0' && c <= '9') || c == '-' || c == '.' || c == 'e'; }
 
@@ -202,7 +233,8 @@ private:
         while (begin > 0 && belongs(in[begin - 1])) --begin;
         size_t end = begin;
         while (end < in.size() && belongs(in[end])) ++end;
-        in.erase(in.begin() + static_cast<std::ptrdiff_t>(begin), in.begin() + static_cast<std::ptrdiff_t>(end));
+        in.erase(in.begin() + static_cast<std::ptrdiff_t>(begin),
+                 in.begin() + static_cast<std::ptrdiff_t>(end));
         in.insert(in.begin() + static_cast<std::ptrdiff_t>(begin), text.begin(), text.end());
     }
 
@@ -225,13 +257,15 @@ private:
     std::string QuotedStringOf(const Bytes& in) {
         size_t begin = 0, end = 0;
         if (!FindQuoted(in, Below(in.size() + 1), begin, end)) return {};
-        return std::string(in.begin() + static_cast<std::ptrdiff_t>(begin), in.begin() + static_cast<std::ptrdiff_t>(end));
+        return std::string(in.begin() + static_cast<std::ptrdiff_t>(begin),
+                           in.begin() + static_cast<std::ptrdiff_t>(end));
     }
 
     void ReplaceQuoted(Bytes& in, const std::string& text) {
         size_t begin = 0, end = 0;
         if (!FindQuoted(in, Below(in.size() + 1), begin, end)) return;
-        in.erase(in.begin() + static_cast<std::ptrdiff_t>(begin), in.begin() + static_cast<std::ptrdiff_t>(end));
+        in.erase(in.begin() + static_cast<std::ptrdiff_t>(begin),
+                 in.begin() + static_cast<std::ptrdiff_t>(end));
         in.insert(in.begin() + static_cast<std::ptrdiff_t>(begin), text.begin(), text.end());
     }
 
@@ -261,8 +295,10 @@ int main(int argc, char** argv) {
     std::vector<fs::path> inputs;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        uint64_t* option = arg == "--mutations" ? &mutations : arg == "--seed" ? &seed
-                                                           : arg == "--max-length" ? &maxLength : nullptr;
+        uint64_t* option = arg == "--mutations"    ? &mutations
+                           : arg == "--seed"       ? &seed
+                           : arg == "--max-length" ? &maxLength
+                                                   : nullptr;
         if (option) {
             if (i + 1 >= argc || !ParseCount(argv[++i], *option)) return Usage(argv[0]);
         } else if (arg.rfind("--", 0) == 0) {
@@ -320,7 +356,7 @@ int main(int argc, char** argv) {
     }
     g_current = nullptr;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("replay: %s: %zu seed inputs and %llu mutations passed in %.1f s\n", name.c_str(), files.size(),
-                static_cast<unsigned long long>(mutations), seconds);
+    std::printf("replay: %s: %zu seed inputs and %llu mutations passed in %.1f s\n", name.c_str(),
+                files.size(), static_cast<unsigned long long>(mutations), seconds);
     return 0;
 }

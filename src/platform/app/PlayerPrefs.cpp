@@ -123,7 +123,8 @@ bool PlayerPrefs::ParseText(std::string_view text, std::string_view fileName, En
     }
     if (!root.contains("version") || root["version"] != kVersion) {
         const nlohmann::json& version = root.value("version", nlohmann::json());
-        reason = "unsupported version " + (version.is_primitive() ? version.dump() : std::string(version.type_name()));
+        reason = "unsupported version " +
+                 (version.is_primitive() ? version.dump() : std::string(version.type_name()));
         return false;
     }
 

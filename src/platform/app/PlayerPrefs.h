@@ -61,12 +61,12 @@ public:
     // Reads the text of a preferences file into `out` (replacing it). False with `reason` when the text
     // is not a preferences file of this version (`out` is then empty); entries of the wrong kind are
     // skipped, each with a warning naming `fileName`.
-    static bool ParseText(std::string_view text, std::string_view fileName, Entries& out, std::string& reason);
+    static bool ParseText(std::string_view text, std::string_view fileName, Entries& out,
+                          std::string& reason);
     // The file's text for `entries` (what ParseText reads back as the same entries).
     static std::string ToText(const Entries& entries);
 
 private:
-
     void EnsureLoaded() const;
     void Load() const;
     void Set(std::string_view key, Value value, const char* operation);

@@ -114,7 +114,8 @@ TEST_F(PlayerPrefsTest, UnreadableFileIsReportedKeptAndMovedAsideOnSave) {
         {"binary", std::string("\x00\xff\xfe garbage", 11), "not valid JSON"},
         // Nesting deep enough to exhaust the stack of a recursive walk (printing the version) is refused.
         {"deep version",
-         R"({"format": "tessary-prefs", "version": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
+         R"({"format": "tessary-prefs", "version": )" + std::string(100000, '[') + std::string(100000, ']') +
+             "}",
          "nested deeper than 512 levels"},
     };
     for (const Case& c : cases) {

@@ -82,7 +82,8 @@ std::vector<uint8_t> TinyJpeg(const std::vector<uint8_t>& acCounts = {}, bool ac
     std::vector<uint8_t> out = {0xFF, 0xD8};
     auto segment = [&](uint8_t marker, std::vector<uint8_t> payload) {
         const size_t length = payload.size() + 2;
-        out.insert(out.end(), {0xFF, marker, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)});
+        out.insert(out.end(),
+                   {0xFF, marker, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)});
         out.insert(out.end(), payload.begin(), payload.end());
     };
     std::vector<uint8_t> quant = {0x00};
@@ -125,8 +126,9 @@ TEST(DecodersTest, JpegImagesDecodeAndHuffmanTablesWithTooManyCodesAreRefused) {
     filled.insert(filled.begin(), 0xFF);
     for (const auto& bytes : {TinyJpeg(tooMany), filled}) {
         EXPECT_FALSE(Decode("sprite", bytes, error));
-        EXPECT_NE(error.find("Assets/T/x is not a valid JPEG image: JPEG Huffman table has more than 256 codes"),
-                  std::string::npos)
+        EXPECT_NE(
+            error.find("Assets/T/x is not a valid JPEG image: JPEG Huffman table has more than 256 codes"),
+            std::string::npos)
             << error;
     }
 

@@ -1,5 +1,6 @@
 #include "ClientEvents.h"
 
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -72,8 +73,10 @@ bool ReadEntry(const Json& entry, ClientEvent& event, std::string& what) {
             what = "unknown member \"" + key + "\" for type \"" + known->first + "\"";
             return false;
         }
-        if ((key == "x" || key == "y") && !value.is_number()) {
-            what = "\"" + key + "\" must be a number";
+        // Beyond the float range the conversion to a coordinate would be undefined.
+        if ((key == "x" || key == "y") &&
+            (!value.is_number() || !(std::abs(value.get<double>()) < 3.4028235677973366e38))) {
+            what = "\"" + key + "\" must be a number within the float range";
             return false;
         }
     }
@@ -83,7 +86,8 @@ bool ReadEntry(const Json& entry, ClientEvent& event, std::string& what) {
     }
     if (allowed.count("button")) {
         const Json button = entry.value("button", Json(0));
-        if (!button.is_number_integer() || button.get<int>() < 0 || button.get<int>() > 6) {
+        // Compared at full width: 4294967299 must not wrap into a valid button.
+        if (!button.is_number_integer() || button.get<long long>() < 0 || button.get<long long>() > 6) {
             what = "\"button\" must be an integer 0..6";
             return false;
         }

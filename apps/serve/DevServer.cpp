@@ -62,6 +62,31 @@ struct OpenFile {
 
 }  // namespace
 
+RequestPathKind ResolveRequestPath(const std::filesystem::path& canonicalRoot, std::string_view urlPath,
+                                   std::filesystem::path& file) {
+    while (!urlPath.empty() && urlPath.front() == '/') urlPath.remove_prefix(1);
+    if (urlPath.find('\0') != std::string_view::npos || urlPath.find('\\') != std::string_view::npos)
+        return RequestPathKind::Forbidden;
+    for (size_t start = 0; start <= urlPath.size();) {
+        const size_t slash = urlPath.find('/', start);
+        if (urlPath.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start) ==
+            "..")
+            return RequestPathKind::Forbidden;
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    std::error_code ec;
+    std::filesystem::path resolved = std::filesystem::canonical(canonicalRoot / urlPath, ec);
+    if (ec) return RequestPathKind::NotFound;
+    // Component by component, so "/srv/repo-old" is not taken for a file of "/srv/repo".
+    const auto [rootEnd, fileIt] =
+        std::mismatch(canonicalRoot.begin(), canonicalRoot.end(), resolved.begin(), resolved.end());
+    if (rootEnd != canonicalRoot.end()) return RequestPathKind::Forbidden;
+    if (!std::filesystem::is_regular_file(resolved, ec)) return RequestPathKind::NotFound;
+    file = std::move(resolved);
+    return RequestPathKind::File;
+}
+
 std::optional<DevServerFault> ParseDevServerFault(std::string_view spec, std::string& error) {
     std::vector<std::string_view> parts;
     for (size_t start = 0;;) {
@@ -195,29 +220,12 @@ void DevServer::Impl::Handle(const httplib::Request& request, httplib::Response&
         entry->sent = text.size();
     };
 
-    bool refused = path.find('\0') != std::string::npos || path.find('\\') != std::string::npos;
-    for (size_t start = 0; !refused && start <= path.size();) {
-        size_t slash = path.find('/', start);
-        std::string_view segment = std::string_view(path).substr(
-            start, slash == std::string::npos ? std::string::npos : slash - start);
-        if (segment == "..") refused = true;
-        if (slash == std::string::npos) break;
-        start = slash + 1;
-    }
-    std::error_code ec;
     std::filesystem::path file;
-    if (!refused) {
-        file = std::filesystem::canonical(root / path, ec);
-        if (!ec) {
-            auto [rootEnd, fileIt] =
-                std::mismatch(canonicalRoot.begin(), canonicalRoot.end(), file.begin(), file.end());
-            refused = rootEnd != canonicalRoot.end();
-        }
-    }
+    const RequestPathKind kind = ResolveRequestPath(canonicalRoot, path, file);
     bool streamed = false;
-    if (refused) {
+    if (kind == RequestPathKind::Forbidden) {
         finish(403, "forbidden\n");
-    } else if (ec || !std::filesystem::is_regular_file(file, ec)) {
+    } else if (kind == RequestPathKind::NotFound) {
         finish(404, "not found\n");
     } else {
         bool failed = false;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/app/AtomicFile.h"
+#include "platform/json/JsonRead.h"
 #include "platform/log/Log.h"
 
 namespace tessary {
@@ -96,24 +97,35 @@ void PlayerPrefs::Load() const {
 
     std::string data;
     std::string reason;
-    nlohmann::json root;
-    if (ReadFile(path, data, reason)) {
-        root = nlohmann::json::parse(data, nullptr, false);
-        if (root.is_discarded()) {
-            reason = "not valid JSON";
-        } else if (!root.is_object() || !root.contains("format") || root["format"] != kFormat) {
-            reason = "not a preferences file";
-        } else if (!root.contains("version") || root["version"] != kVersion) {
-            reason = "unsupported version " + root.value("version", nlohmann::json()).dump();
-        }
-    }
+    if (ReadFile(path, data, reason)) ParseText(data, path.string(), entries_, reason);
     if (!reason.empty()) {
         fileUnreadable_ = true;
         Log::Warning(
             Format("PlayerPrefs: cannot read {0} ({1}); every stored preference is lost for this run. "
                    "The file is kept until the next Save, which moves it to {0}.bad",
                    path.string(), reason));
-        return;
+    }
+}
+
+bool PlayerPrefs::ParseText(std::string_view text, std::string_view fileName, Entries& out,
+                            std::string& reason) {
+    out.clear();
+    // The nesting limit keeps a hostile file from exhausting the stack of anything that walks it.
+    nlohmann::json root;
+    std::string error;
+    if (!ReadJson(text, fileName, root, error)) {
+        reason = "not valid JSON: " + error;
+        return false;
+    }
+    if (!root.is_object() || !root.contains("format") || root["format"] != kFormat) {
+        reason = "not a preferences file";
+        return false;
+    }
+    if (!root.contains("version") || root["version"] != kVersion) {
+        const nlohmann::json& version = root.value("version", nlohmann::json());
+        reason = "unsupported version " +
+                 (version.is_primitive() ? version.dump() : std::string(version.type_name()));
+        return false;
     }
 
     auto section = [&](const char* name) -> const nlohmann::json* {
@@ -121,14 +133,14 @@ void PlayerPrefs::Load() const {
         if (it == root.end()) return nullptr;
         if (!it->is_object()) {
             Log::Warning(Format("PlayerPrefs: section \"{0}\" of {1} is not an object; its values are lost",
-                                name, path.string()));
+                                name, fileName));
             return nullptr;
         }
         return &*it;
     };
     auto lost = [&](const std::string& key, const char* kind) {
-        Log::Warning(Format("PlayerPrefs: entry \"{0}\" of {1} is not a valid {2}; it is lost", key,
-                            path.string(), kind));
+        Log::Warning(
+            Format("PlayerPrefs: entry \"{0}\" of {1} is not a valid {2}; it is lost", key, fileName, kind));
     };
     if (const auto* ints = section("ints")) {
         for (const auto& [key, value] : ints->items()) {
@@ -140,7 +152,7 @@ void PlayerPrefs::Load() const {
                                 value.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
                                 value.get<std::int64_t>() <= std::numeric_limits<int>::max();
             if (ok) {
-                entries_[key] = value.get<int>();
+                out[key] = value.get<int>();
             } else {
                 lost(key, "32-bit integer");
             }
@@ -150,7 +162,7 @@ void PlayerPrefs::Load() const {
         for (const auto& [key, value] : floats->items()) {
             if (value.is_number() && std::isfinite(value.get<double>()) &&
                 std::abs(value.get<double>()) <= std::numeric_limits<float>::max()) {
-                entries_[key] = value.get<float>();
+                out[key] = value.get<float>();
             } else {
                 lost(key, "float");
             }
@@ -159,12 +171,13 @@ void PlayerPrefs::Load() const {
     if (const auto* strings = section("strings")) {
         for (const auto& [key, value] : strings->items()) {
             if (value.is_string()) {
-                entries_[key] = value.get<std::string>();
+                out[key] = value.get<std::string>();
             } else {
                 lost(key, "text");
             }
         }
     }
+    return true;
 }
 
 int PlayerPrefs::GetInt(std::string_view key, int defaultValue) const {
@@ -244,12 +257,12 @@ void PlayerPrefs::DeleteAll() {
     dirty_ = true;
 }
 
-std::string PlayerPrefs::Serialize() const {
+std::string PlayerPrefs::ToText(const Entries& entries) {
     nlohmann::json root = {{"format", kFormat}, {"version", kVersion}};
     nlohmann::json ints = nlohmann::json::object();
     nlohmann::json floats = nlohmann::json::object();
     nlohmann::json strings = nlohmann::json::object();
-    for (const auto& [key, value] : entries_) {
+    for (const auto& [key, value] : entries) {
         if (const int* i = std::get_if<int>(&value)) ints[key] = *i;
         if (const float* f = std::get_if<float>(&value)) floats[key] = *f;
         if (const std::string* s = std::get_if<std::string>(&value)) strings[key] = *s;
@@ -294,7 +307,7 @@ bool PlayerPrefs::Save() {
         }
     }
     std::string error;
-    if (!WriteFileAtomically(path, Serialize(), error)) {
+    if (!WriteFileAtomically(path, ToText(entries_), error)) {
         Log::Error(Format("PlayerPrefs.Save: cannot write {0}: {1}", path.string(), error));
         return false;
     }

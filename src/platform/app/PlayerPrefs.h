@@ -56,16 +56,23 @@ public:
     bool Save();
     bool HasUnsavedChanges() const { return dirty_; }
 
-private:
     using Value = std::variant<int, float, std::string>;
+    using Entries = std::map<std::string, Value, std::less<>>;
+    // Reads the text of a preferences file into `out` (replacing it). False with `reason` when the text
+    // is not a preferences file of this version (`out` is then empty); entries of the wrong kind are
+    // skipped, each with a warning naming `fileName`.
+    static bool ParseText(std::string_view text, std::string_view fileName, Entries& out,
+                          std::string& reason);
+    // The file's text for `entries` (what ParseText reads back as the same entries).
+    static std::string ToText(const Entries& entries);
 
+private:
     void EnsureLoaded() const;
     void Load() const;
     void Set(std::string_view key, Value value, const char* operation);
-    std::string Serialize() const;
 
     std::filesystem::path folder_;
-    mutable std::map<std::string, Value, std::less<>> entries_;
+    mutable Entries entries_;
     mutable bool loaded_ = false;
     mutable bool fileUnreadable_ = false;
     bool dirty_ = false;

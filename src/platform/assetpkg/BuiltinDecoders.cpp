@@ -5,6 +5,7 @@
 
 #include "platform/assetpkg/AssetObject.h"
 #include "platform/assetpkg/AssetTypeRegistry.h"
+#include "platform/assetpkg/ImageChecks.h"
 #include "platform/assetpkg/OggVorbisInfo.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -68,9 +69,18 @@ std::shared_ptr<AssetObject> DecodeJsonRecord(const AssetTypeRegistry& registry,
 
 std::shared_ptr<AssetObject> DecodeImage(std::string& payload, const std::string& address,
                                          std::string& error) {
+    std::string why;
+    if (!PreparePngChunks(payload, why)) {
+        error = address + " is not a valid PNG image: " + why;
+        return nullptr;
+    }
     const std::span<const uint8_t> bytes = View(payload);
     if (bytes.size() > static_cast<size_t>(INT32_MAX)) {
         error = address + " is too large to be an image";
+        return nullptr;
+    }
+    if (!CheckJpegHuffmanTables(bytes, why)) {
+        error = address + " is not a valid JPEG image: " + why;
         return nullptr;
     }
     int width = 0, height = 0, channels = 0;

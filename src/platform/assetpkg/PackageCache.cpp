@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/assetpkg/AssetLogger.h"
+#include "platform/assetpkg/CacheIndex.h"
 #include "platform/assetpkg/Checksum.h"
 #include "platform/assetpkg/FileUtil.h"
 #include "platform/assetpkg/PathRules.h"
@@ -19,51 +20,9 @@ namespace tessary {
 
 namespace {
 
-constexpr char kIndexMagic[4] = {'T', 'S', 'C', 'I'};
-constexpr uint32_t kIndexVersion = 1;
 constexpr uint64_t kMaxIndexSize = 256ull << 20;
 constexpr size_t kParallelStatThreshold = 1024;
 constexpr size_t kMaxStatThreads = 8;
-
-bool IsBundleFileName(std::string_view name) {
-    constexpr std::string_view kSuffix = ".bundle";
-    return name.size() > kSuffix.size() && name.substr(name.size() - kSuffix.size()) == kSuffix &&
-           IsSafeFileName(name) && name[0] != '.';
-}
-
-void Put(std::string& out, const void* p, size_t n) { out.append(static_cast<const char*>(p), n); }
-template <class T>
-void PutLE(std::string& out, T v) {
-    for (size_t i = 0; i < sizeof(T); ++i)
-        out.push_back(static_cast<char>((static_cast<uint64_t>(v) >> (8 * i)) & 0xff));
-}
-
-class Reader {
-public:
-    explicit Reader(std::string_view bytes) : bytes_(bytes) {}
-    template <class T>
-    bool Get(T& v) {
-        if (bytes_.size() - at_ < sizeof(T)) return false;
-        uint64_t value = 0;
-        for (size_t i = 0; i < sizeof(T); ++i)
-            value |= static_cast<uint64_t>(static_cast<uint8_t>(bytes_[at_ + i])) << (8 * i);
-        v = static_cast<T>(value);
-        at_ += sizeof(T);
-        return true;
-    }
-    bool Text(size_t n, std::string& out) {
-        if (bytes_.size() - at_ < n) return false;
-        out.assign(bytes_.data() + at_, n);
-        at_ += n;
-        return true;
-    }
-    size_t At() const { return at_; }
-    size_t Remaining() const { return bytes_.size() - at_; }
-
-private:
-    std::string_view bytes_;
-    size_t at_ = 0;
-};
 
 }  // namespace
 
@@ -82,7 +41,7 @@ std::string PackageCache::VersionPointerPath(const std::string& packageName) con
 }
 std::string PackageCache::IndexPath() const { return JoinPath(root_, "cache_index.bin"); }
 
-void PackageCache::LoadIndex(std::unordered_map<std::string, Record>& index) const {
+void PackageCache::LoadIndex(CacheIndexRecords& index) const {
     std::string bytes, error;
     const std::string path = IndexPath();
     if (!FileExists(path)) return;
@@ -90,40 +49,13 @@ void PackageCache::LoadIndex(std::unordered_map<std::string, Record>& index) con
         assetlog::Warning("cache index unreadable, files will be checked again: " + error);
         return;
     }
-    auto fail = [&] {
+    if (!ParseCacheIndex(bytes, index))
         assetlog::Warning("cache index " + path + " is damaged; files will be checked again");
-        index.clear();
-    };
-    if (bytes.size() < 16 || std::memcmp(bytes.data(), kIndexMagic, 4) != 0) return fail();
-    Reader tail(std::string_view(bytes).substr(bytes.size() - 4));
-    uint32_t storedCrc = 0;
-    tail.Get(storedCrc);
-    if (Crc32(bytes.data(), bytes.size() - 4) != storedCrc) return fail();
-    Reader r(std::string_view(bytes).substr(4, bytes.size() - 8));
-    uint32_t version = 0, count = 0;
-    if (!r.Get(version) || version != kIndexVersion || !r.Get(count)) return fail();
-    // A record is at least a name length, a one-byte name, size, time and checksum: a count the bytes
-    // cannot hold is damage, refused before anything is reserved for it.
-    constexpr size_t kSmallestRecord =
-        sizeof(uint16_t) + 1 + sizeof(Record::size) + sizeof(Record::mtimeNs) + sizeof(Record::crc);
-    if (count > r.Remaining() / kSmallestRecord) return fail();
-    index.reserve(count);
-    for (uint32_t i = 0; i < count; ++i) {
-        uint16_t nameLength = 0;
-        std::string name;
-        Record rec;
-        if (!r.Get(nameLength) || !r.Text(nameLength, name) || !r.Get(rec.size) || !r.Get(rec.mtimeNs) ||
-            !r.Get(rec.crc)) {
-            return fail();
-        }
-        rec.crcKnown = true;
-        if (IsBundleFileName(name)) index.emplace(std::move(name), rec);
-    }
 }
 
 bool PackageCache::Open(std::string& error) {
     if (!EnsureDirectory(BundleFolder(), error) || !EnsureDirectory(ManifestFolder(), error)) return false;
-    std::unordered_map<std::string, Record> index;
+    CacheIndexRecords index;
     LoadIndex(index);
     records_.clear();
     records_.reserve(index.size());
@@ -232,22 +164,13 @@ std::vector<std::string> PackageCache::FileNames() const {
 
 bool PackageCache::SaveIndex(std::string& error) {
     if (!dirty_) return true;
-    std::string out;
-    out.reserve(records_.size() * 96 + 16);
-    Put(out, kIndexMagic, 4);
-    PutLE<uint32_t>(out, kIndexVersion);
     uint32_t count = 0;
     for (const auto& [name, rec] : records_) count += rec.crcKnown ? 1 : 0;
-    PutLE<uint32_t>(out, count);
+    CacheIndexWriter writer(count);
     for (const auto& [name, rec] : records_) {
-        if (!rec.crcKnown) continue;
-        PutLE<uint16_t>(out, static_cast<uint16_t>(name.size()));
-        Put(out, name.data(), name.size());
-        PutLE<uint64_t>(out, rec.size);
-        PutLE<int64_t>(out, rec.mtimeNs);
-        PutLE<uint32_t>(out, rec.crc);
+        if (rec.crcKnown) writer.Add(name, {rec.size, rec.mtimeNs, rec.crc});
     }
-    PutLE<uint32_t>(out, Crc32(out.data(), out.size()));
+    const std::string out = writer.Finish();
     if (!WriteFileAtomically(IndexPath(), out, error)) return false;
     dirty_ = false;
     return true;

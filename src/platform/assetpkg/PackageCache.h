@@ -17,6 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/assetpkg/CacheIndex.h"
+
 namespace tessary {
 
 class PackageCache {
@@ -54,7 +56,7 @@ private:
         uint32_t crc = 0;
         bool crcKnown = false;
     };
-    void LoadIndex(std::unordered_map<std::string, Record>& index) const;
+    void LoadIndex(CacheIndexRecords& index) const;
 
     std::string root_;
     std::unordered_map<std::string, Record> records_;

@@ -305,6 +305,13 @@ bool ValueFromJson(const TypeDesc& type, const json& j, void* value, std::string
             }
             const double d = j.get<double>();
             if (type.kind == TypeKind::Float) {
+                // Converting a double beyond the float range is undefined; the limit is the largest
+                // float plus half its last step, so every float written (3.4028235e38) reads back.
+                constexpr double kFloatRoundingLimit = 3.4028235677973366e38;
+                if (!(std::abs(d) < kFloatRoundingLimit)) {
+                    error = "number out of the range of a float";
+                    return false;
+                }
                 *static_cast<float*>(value) = static_cast<float>(d);
             } else {
                 *static_cast<double*>(value) = d;

@@ -361,13 +361,15 @@ bool ObjectTreeReader::ApplyTransform(Node& node) {
         return false;
     }
     if (Find(*transform, "localEulerAngles")) rotation = Quaternion::Euler(euler);
-    t.SetLocalPosition(position);
-    t.SetLocalRotation(rotation);
-    t.SetLocalScale(scale);
+    // The fields first: a transform that derives its position from them (a layout rectangle from its
+    // anchors) then takes the file's local position as the final one, as the writer wrote it.
     if (const json* fields = Find(*transform, "fields")) {
         if (!fields->is_object()) return Fail(where, Expected("fields", "object", *fields));
-        return ApplyFields(where, t, *fields);
+        if (!ApplyFields(where, t, *fields)) return false;
     }
+    if (Find(*transform, "localPosition")) t.SetLocalPosition(position);
+    t.SetLocalRotation(rotation);
+    t.SetLocalScale(scale);
     return true;
 }
 

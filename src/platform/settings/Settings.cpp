@@ -34,13 +34,17 @@ bool Settings::LoadFile(const std::string& path, std::string& error) {
     }
     std::stringstream buffer;
     buffer << in.rdbuf();
+    return LoadText(buffer.str(), path, error);
+}
+
+bool Settings::LoadText(std::string_view text, std::string sourceName, std::string& error) {
     nlohmann::json parsed;
-    if (!ReadJson(buffer.str(), path, parsed, error)) return false;
+    if (!ReadJson(text, sourceName, parsed, error)) return false;
     if (!parsed.is_object()) {
-        error = path + ": the settings file must hold a JSON object";
+        error = sourceName + ": the settings file must hold a JSON object";
         return false;
     }
-    Load(std::move(parsed), path);
+    Load(std::move(parsed), std::move(sourceName));
     return true;
 }
 

@@ -29,6 +29,8 @@ public:
     // invalid JSON, nesting deeper than kMaxJsonDepth, a document that is not an object) when it cannot
     // be read; the previous document is kept then.
     bool LoadFile(const std::string& path, std::string& error);
+    // As LoadFile, from the file's text; `sourceName` names it in errors and messages.
+    bool LoadText(std::string_view text, std::string sourceName, std::string& error);
     // Replaces the document with the given object (tests, tools).
     void Load(nlohmann::json document, std::string sourceName = "<memory>");
 

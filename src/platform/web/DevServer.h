@@ -38,6 +38,14 @@ struct DevServerFault {
     uint64_t bytes = 0;  // Cut
 };
 
+// What a request's URL path (percent-decoding done, leading "/" optional) names in the served folder.
+enum class RequestPathKind { File, Forbidden, NotFound };
+// `canonicalRoot` must be canonical (std::filesystem::canonical). File: `file` is the canonical path of
+// a regular file inside canonicalRoot. Forbidden: a NUL, a backslash, a ".." segment, or a path that
+// resolves outside the root (symbolic links included). NotFound: nothing there, or not a regular file.
+RequestPathKind ResolveRequestPath(const std::filesystem::path& canonicalRoot, std::string_view urlPath,
+                                   std::filesystem::path& file);
+
 // Parses one fault; on error returns none and sets `error`.
 std::optional<DevServerFault> ParseDevServerFault(std::string_view spec, std::string& error);
 

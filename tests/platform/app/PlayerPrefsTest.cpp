@@ -112,6 +112,11 @@ TEST_F(PlayerPrefsTest, UnreadableFileIsReportedKeptAndMovedAsideOnSave) {
         {"format not text", R"({"format": 5, "version": 1})", "not a preferences file"},
         {"newer", R"({"format": "tessary-prefs", "version": 2, "ints": {"a": 1}})", "unsupported version 2"},
         {"binary", std::string("\x00\xff\xfe garbage", 11), "not valid JSON"},
+        // Nesting deep enough to exhaust the stack of a recursive walk (printing the version) is refused.
+        {"deep version",
+         R"({"format": "tessary-prefs", "version": )" + std::string(100000, '[') + std::string(100000, ']') +
+             "}",
+         "nested deeper than 512 levels"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

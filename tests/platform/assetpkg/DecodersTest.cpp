@@ -51,11 +51,91 @@ TEST(DecodersTest, ImagesDecodeToRgbaPixels) {
                                            0,   0, 255, 255, 255, 255, 255, 255};
     EXPECT_EQ(image->Pixels(), expected);
 
+    // An empty image data chunk before the real one carries nothing: the same pixels.
+    auto withEmptyChunk = testing::TinyPng();
+    const uint8_t emptyIdat[12] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+    withEmptyChunk.insert(withEmptyChunk.begin() + 33, emptyIdat, emptyIdat + 12);  // after the IHDR chunk
+    image = std::dynamic_pointer_cast<ImageAsset>(Decode("sprite", withEmptyChunk, error));
+    ASSERT_TRUE(image) << error;
+    EXPECT_EQ(image->Pixels(), expected);
+
+    // A data chunk that claims 1.5 GB in a file of a hundred bytes is refused before anything is reserved.
+    auto lying = testing::TinyPng();
+    const uint8_t hugeIdat[8] = {0x59, 0x59, 0xF5, 0x68, 'I', 'D', 'A', 'T'};
+    lying.insert(lying.begin() + 33, hugeIdat, hugeIdat + 8);
+    EXPECT_FALSE(Decode("sprite", lying, error));
+    EXPECT_NE(error.find("is not a valid PNG image: a PNG chunk is longer than the rest of the file"),
+              std::string::npos)
+        << error;
+
     auto png = testing::TinyPng();
     png.resize(png.size() / 2);
     EXPECT_FALSE(Decode("texture", png, error));
     EXPECT_FALSE(Decode("texture", Bytes("not an image"), error));
     EXPECT_NE(error.find("not a PNG or JPEG"), std::string::npos) << error;
+}
+
+// An 8x8 grey baseline JPEG: one block whose coefficients are all 0, coded with one Huffman table
+// (12 symbols) used for both the DC and the AC coefficients. `acCounts` replaces the AC table's counts;
+// without `acTable` the scan names an AC table the file does not define.
+std::vector<uint8_t> TinyJpeg(const std::vector<uint8_t>& acCounts = {}, bool acTable = true) {
+    std::vector<uint8_t> out = {0xFF, 0xD8};
+    auto segment = [&](uint8_t marker, std::vector<uint8_t> payload) {
+        const size_t length = payload.size() + 2;
+        out.insert(out.end(),
+                   {0xFF, marker, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)});
+        out.insert(out.end(), payload.begin(), payload.end());
+    };
+    std::vector<uint8_t> quant = {0x00};
+    quant.resize(65, 1);
+    segment(0xDB, quant);
+    segment(0xC0, {8, 0, 8, 0, 8, 1, 1, 0x11, 0});
+    const std::vector<uint8_t> counts = {0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
+    const std::vector<uint8_t>& ac = acCounts.empty() ? counts : acCounts;
+    for (uint8_t tableClass : {0x00, 0x10}) {
+        if (tableClass == 0x10 && !acTable) break;
+        std::vector<uint8_t> table = {tableClass};
+        const std::vector<uint8_t>& c = tableClass == 0 ? counts : ac;
+        table.insert(table.end(), c.begin(), c.end());
+        size_t symbols = 0;
+        for (uint8_t n : c) symbols += n;
+        for (size_t i = 0; i < symbols; ++i) table.push_back(static_cast<uint8_t>(i % 12));
+        segment(0xC4, table);
+    }
+    segment(0xDA, {1, 1, 0x00, 0, 63, 0});
+    out.insert(out.end(), {0x0F, 0xFF, 0xD9});  // DC difference 0, end of block; padding; EOI
+    return out;
+}
+
+TEST(DecodersTest, JpegImagesDecodeAndHuffmanTablesWithTooManyCodesAreRefused) {
+    std::string error;
+    auto image = std::dynamic_pointer_cast<ImageAsset>(Decode("sprite", TinyJpeg(), error));
+    ASSERT_TRUE(image) << error;
+    EXPECT_EQ(image->Width(), 8);
+    EXPECT_EQ(image->Height(), 8);
+    std::vector<uint8_t> grey;
+    for (int i = 0; i < 64; ++i) grey.insert(grey.end(), {128, 128, 128, 255});
+    EXPECT_EQ(image->Pixels(), grey);
+
+    // 510 codes for a table of 256 symbols: the decoder would write past its tables.
+    std::vector<uint8_t> tooMany(16, 0);
+    tooMany[14] = 255;
+    tooMany[15] = 255;
+    // Also behind fill bytes before the start marker, which the decoder skips.
+    std::vector<uint8_t> filled = TinyJpeg(tooMany);
+    filled.insert(filled.begin(), 0xFF);
+    for (const auto& bytes : {TinyJpeg(tooMany), filled}) {
+        EXPECT_FALSE(Decode("sprite", bytes, error));
+        EXPECT_NE(
+            error.find("Assets/T/x is not a valid JPEG image: JPEG Huffman table has more than 256 codes"),
+            std::string::npos)
+            << error;
+    }
+
+    // The decoder would read the missing table from uninitialised memory.
+    EXPECT_FALSE(Decode("sprite", TinyJpeg({}, false), error));
+    EXPECT_NE(error.find("a JPEG scan uses a Huffman table the file does not define"), std::string::npos)
+        << error;
 }
 
 TEST(DecodersTest, AudioFactsComeFromTheOggHeaders) {

@@ -283,6 +283,7 @@ TEST_F(ReflectTest, JsonReadErrorsNameTheFieldAndLeaveItUntouched) {
         {R"({"small": 128})", "Record.small: number out of range for int8"},
         {R"({"ubyte": -1})", "Record.ubyte: number out of range for uint8"},
         {R"({"i32": 1.5})", "Record.i32: number has no integer representation"},
+        {R"({"ratio": 3.5e38})", "Record.ratio: number out of the range of a float"},
         {R"({"text": 5})", "Record.text: string expected, got number"},
         {R"({"flag": 1})", "Record.flag: boolean expected, got number"},
         {R"({"numbers": [1, "x"]})", "Record.numbers: [1]: number expected, got string"},
@@ -308,6 +309,8 @@ TEST_F(ReflectTest, JsonReadErrorsNameTheFieldAndLeaveItUntouched) {
         ObjectFromJson(*cls, &r, json::parse(R"({"shape": "Square", "unknown": 1, "i32": 4.0})"), error));
     EXPECT_EQ(r.shape, Shape::Square) << "enumerations also read by member name";
     EXPECT_EQ(r.i32, 4) << "an integral float is an integer";
+    ASSERT_TRUE(ObjectFromJson(*cls, &r, json::parse(R"({"ratio": 3.4028235e38})"), error)) << error;
+    EXPECT_EQ(r.ratio, std::numeric_limits<float>::max()) << "the largest float as written reads back";
 }
 
 TEST_F(ReflectTest, JsonSkipsValuesEqualToTheDefaults) {

@@ -8,6 +8,7 @@
 #include "platform/ui/UIRegistration.h"
 #include "script/ScriptTypes.h"
 #include "sdk/SdkTypes.h"
+#include "ui/text/TextTypes.h"
 #include "update/UpdateTypes.h"
 
 namespace tessary {
@@ -28,6 +29,7 @@ void RegisterModules() {
     RegisterSdkTypes();
     RegisterBootTypes();
     RegisterUpdateTypes();
+    RegisterUiTextTypes();
 }
 
 }  // namespace tessary

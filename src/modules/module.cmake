@@ -1,1 +1,1 @@
-tessary_module(modules DEPS update boot assets script net sdk platform/serial platform/ui platform/scene)
+tessary_module(modules DEPS update boot assets script net sdk ui/text platform/serial platform/ui platform/scene)

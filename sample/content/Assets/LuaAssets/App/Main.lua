@@ -18,6 +18,7 @@ function Main.Start()
     native.TimeManager.timeevent = function()
         frames = frames + 1
     end
+    require("App/ChatLine").Show()
     Network.Start()
 end
 

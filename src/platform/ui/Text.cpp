@@ -163,11 +163,14 @@ float Text::preferredHeight() const {
 void Text::OnPopulateMesh(VertexHelper& vh) { PopulateFromGenerator(text(), vh); }
 
 void Text::PopulateFromGenerator(std::string_view value, VertexHelper& vh) {
+    const RectTransform* rt = rectTransform();
+    PopulateFromGenerator(value, GetGenerationSettings(rt ? rt->rect().size() : Vector2::zero()), vh);
+}
+
+void Text::PopulateFromGenerator(std::string_view value, const TextGenerationSettings& s, VertexHelper& vh) {
     vh.Clear();
     if (!font_) return;
-    const RectTransform* rt = rectTransform();
     disableFontTextureRebuiltCallback_ = true;
-    const TextGenerationSettings s = GetGenerationSettings(rt ? rt->rect().size() : Vector2::zero());
     generator_.Populate(value, s);
     FontTracker::Instance().Check(font_.get());
     disableFontTextureRebuiltCallback_ = false;

@@ -1,5 +1,7 @@
 #include "boot/BootTypes.h"
 
+#include <stdexcept>
+
 #include "assets/AssetsSwitches.h"
 #include "boot/ApplicationConst.h"
 #include "boot/BaseSetting.h"
@@ -12,6 +14,7 @@
 #include "platform/scene/SceneReflection.h"
 #include "platform/scene/TagLayerRegistry.h"
 #include "platform/script/LuaEnv.h"
+#include "script/LuaUtilServices.h"
 
 namespace tessary {
 namespace {}  // namespace
@@ -41,6 +44,12 @@ void RegisterBootTypes() {
     AssetsSwitches::Install({&ApplicationConst::AssetbundleMode, &ApplicationConst::ReadInData,
                              &ApplicationConst::DataPath, &ApplicationConst::ExtName,
                              &ApplicationConst::AssetDir});
+    // LuaUtil.ReadLuaData fills the text table of the running LauguageManager.
+    LuaUtilServices::readLanguageTable = [](const LuaTable& table) {
+        LauguageManager* manager = LauguageManager::Instance();
+        if (!manager) throw std::runtime_error("LuaUtil.ReadLuaData: there is no LauguageManager");
+        manager->ParseLuaTable(table);
+    };
 }
 
 }  // namespace tessary

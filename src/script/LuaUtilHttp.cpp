@@ -18,6 +18,7 @@ struct PendingRequest {
     std::uint64_t id = 0;
     bool done = false;
     HttpResponse response;
+    bool IsDone() const { return done; }
     ~PendingRequest() {
         if (id && !done) WebClient::Default().Cancel(id);
     }
@@ -61,7 +62,7 @@ Task LuaUtilHttp::DoHttpGet(std::string url, LuaFunction successCallback, LuaFun
         request->response = r;
         request->done = true;
     });
-    co_await Until{[request] { return request->done; }};
+    co_await WaitFor(*request);
     Finish(request->response, successCallback, failureCallback);
 }
 
@@ -73,7 +74,7 @@ Task LuaUtilHttp::SendPostRequest(std::string url, std::map<std::string, std::st
                                                 request->response = r;
                                                 request->done = true;
                                             });
-    co_await Until{[request] { return request->done; }};
+    co_await WaitFor(*request);
     Finish(request->response, successCallback, failureCallback);
 }
 

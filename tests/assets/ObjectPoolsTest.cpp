@@ -136,9 +136,9 @@ protected:
         client_.reset();
     }
     std::size_t Handles() { return AssetsManager::Instance()->GetHandlesList().size(); }
-    // Frames of 0.5 s until the game time reaches t.
+    // Frames of 0.25 s until the game time reaches t.
     void RunTo(double t) {
-        while (Time::time() + 1e-9 < t) client_->world().RunFrame(0.5);
+        while (Time::time() + 1e-9 < t) client_->world().RunFrame(0.25);
     }
 
     testing::TempDir src_, repo_, builtin_, data_;

@@ -24,6 +24,17 @@ struct PendingRequest {
     }
 };
 
+// The web client's callback holds the request weakly: the task owns it, and a client that drops its
+// callbacks (at exit) never runs the request's destructor from inside its own.
+WebClient::Callback Deliver(const std::shared_ptr<PendingRequest>& request) {
+    return [weak = std::weak_ptr<PendingRequest>(request)](const HttpResponse& response) {
+        if (auto held = weak.lock()) {
+            held->response = response;
+            held->done = true;
+        }
+    };
+}
+
 std::string ErrorText(const HttpResponse& response) {
     if (!response.error.empty()) return response.error;
     return "HTTP/1.1 " + std::to_string(response.status);
@@ -58,10 +69,7 @@ void Start(Task task, LuaFunction& success, LuaFunction& failure) {
 
 Task LuaUtilHttp::DoHttpGet(std::string url, LuaFunction successCallback, LuaFunction failureCallback) {
     auto request = std::make_shared<PendingRequest>();
-    request->id = WebClient::Default().Get(url, Options(kGetTimeoutSeconds), [request](const HttpResponse& r) {
-        request->response = r;
-        request->done = true;
-    });
+    request->id = WebClient::Default().Get(url, Options(kGetTimeoutSeconds), Deliver(request));
     co_await WaitFor(*request);
     Finish(request->response, successCallback, failureCallback);
 }
@@ -70,10 +78,7 @@ Task LuaUtilHttp::SendPostRequest(std::string url, std::map<std::string, std::st
                                   LuaFunction successCallback, LuaFunction failureCallback) {
     auto request = std::make_shared<PendingRequest>();
     request->id = WebClient::Default().Post(url, EncodeForm(data), "application/x-www-form-urlencoded",
-                                            Options(kPostTimeoutSeconds), [request](const HttpResponse& r) {
-                                                request->response = r;
-                                                request->done = true;
-                                            });
+                                            Options(kPostTimeoutSeconds), Deliver(request));
     co_await WaitFor(*request);
     Finish(request->response, successCallback, failureCallback);
 }

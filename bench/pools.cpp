@@ -3,8 +3,8 @@
 //   with 8 children, each with a transform and a behaviour) against Instantiate + DestroyImmediate
 //   of the same template. `speedup` = (instantiate/destroy time) / (pop/push time); the goal is >= 20.
 // - BM_EventDelayFrame/<pending>: one EventDelay frame with <pending> actions waiting: 4 actions
-//   scheduled and falling due each frame, against the plain walk over every pending item that a list-based schedule
-//   makes. `ratio_vs_walk` = (pass time) / (walk time); the pass should stay flat as <pending> grows
+//   scheduled and falling due each frame, against the plain walk over every pending item that a list-based
+//   schedule makes. `ratio_vs_walk` = (pass time) / (walk time); the pass should stay flat as <pending> grows
 //   (O(due actions), not O(pending)).
 #include <benchmark/benchmark.h>
 

@@ -132,7 +132,9 @@ void RegisterAssetsTypes() {
     RegisterComponent<RenderTextureManager>();
     RegisterComponent<ModelRotate>();
     // LuaUtil.GetResByType answers from the asset-type table.
-    LuaUtilServices::resourceFolderOf = [](int type) { return ResDefine::GetResAb(static_cast<AssetType>(type)); };
+    LuaUtilServices::resourceFolderOf = [](int type) {
+        return ResDefine::GetResAb(static_cast<AssetType>(type));
+    };
 }
 
 }  // namespace tessary

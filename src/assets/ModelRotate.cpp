@@ -34,7 +34,8 @@ void ModelRotate::OnBeginDrag(PointerEventData& eventData) {
 void ModelRotate::OnDrag(PointerEventData& eventData) {
     Transform* target = _targetTransform.TryGet();
     if (!target) return;
-    _eulerAngles = _eulerAngles - (direction * (eventData.delta.x * speed)) * static_cast<float>(Time::deltaTime());
+    _eulerAngles =
+        _eulerAngles - (direction * (eventData.delta.x * speed)) * static_cast<float>(Time::deltaTime());
     target->SetLocalEulerAngles(_eulerAngles);
 }
 

@@ -17,10 +17,12 @@ Camera& RenderTextureManager::RequireCamera() const {
 }
 
 std::shared_ptr<RenderTexture> RenderTextureManager::GetRT(int width, int height, int depthBuffer,
-                                                           RenderTextureFormat format, RenderTextureReadWrite rw,
-                                                           FilterMode filterMode, TextureWrapMode wrapMode) {
+                                                           RenderTextureFormat format,
+                                                           RenderTextureReadWrite rw, FilterMode filterMode,
+                                                           TextureWrapMode wrapMode) {
     if (width <= 0 || height <= 0) throw std::invalid_argument("GetRT: width and height must be positive");
-    std::shared_ptr<RenderTexture> texture = RenderTexture::GetTemporary(width, height, depthBuffer, format, rw);
+    std::shared_ptr<RenderTexture> texture =
+        RenderTexture::GetTemporary(width, height, depthBuffer, format, rw);
     texture->SetFilterMode(filterMode);
     texture->SetWrapMode(wrapMode);
     if (rtTexture && rtTexture != texture) {
@@ -35,8 +37,8 @@ std::shared_ptr<RenderTexture> RenderTextureManager::GetRT(int width, int height
 std::shared_ptr<RenderTexture> RenderTextureManager::Get3DRenderTexture() {
     if (!rtTexture) {
         Camera& camera = RequireCamera();
-        GetRT(1024, 1024, 1, RenderTextureFormat::ARGB32, RenderTextureReadWrite::Default, FilterMode::Bilinear,
-              TextureWrapMode::Clamp);
+        GetRT(1024, 1024, 1, RenderTextureFormat::ARGB32, RenderTextureReadWrite::Default,
+              FilterMode::Bilinear, TextureWrapMode::Clamp);
         camera.SetTargetTexture(rtTexture);
     }
     return rtTexture;
@@ -52,7 +54,8 @@ void RenderTextureManager::ReleaseRT() {
 void RenderTextureManager::Set3DObject(SceneObject* go, float offsetX, float offsetY, float offsetZ) {
     if (!go) throw std::invalid_argument("Set3DObject: the object is nil");
     Camera& camera = RequireCamera();
-    const bool known = std::any_of(Target.begin(), Target.end(), [go](const auto& h) { return h.TryGet() == go; });
+    const bool known =
+        std::any_of(Target.begin(), Target.end(), [go](const auto& h) { return h.TryGet() == go; });
     if (!known) Target.push_back(go->GetHandle());
     go->transform()->SetParent(camera.transform(), false);
     go->transform()->SetLocalPosition(Vector3(offsetX, offsetY, offsetZ));
@@ -71,7 +74,8 @@ void RenderTextureManager::SortTargets() {
 
 void RenderTextureManager::DestroyObject(SceneObject* go) {
     if (!go) return;
-    const auto it = std::find_if(Target.begin(), Target.end(), [go](const auto& h) { return h.TryGet() == go; });
+    const auto it =
+        std::find_if(Target.begin(), Target.end(), [go](const auto& h) { return h.TryGet() == go; });
     if (it == Target.end()) return;
     Target.erase(it);
     Destroy(go);

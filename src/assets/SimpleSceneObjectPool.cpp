@@ -78,7 +78,9 @@ SceneObject* SimpleSceneObjectPool::Pop(const std::string& name) {
     return nullptr;
 }
 
-bool SimpleSceneObjectPool::HasPool(const std::string& name) const { return mSceneObjectPoolMap.contains(name); }
+bool SimpleSceneObjectPool::HasPool(const std::string& name) const {
+    return mSceneObjectPoolMap.contains(name);
+}
 
 std::size_t SimpleSceneObjectPool::CountOf(const std::string& name) const {
     const auto it = mSceneObjectPoolMap.find(name);

@@ -32,7 +32,7 @@ struct CacheItem {
 
 struct PoolItem {
     bool isAlwaysCache = false;
-    bool isTimeout = false;  // its last copy expired
+    bool isTimeout = false;                // its last copy expired
     std::deque<CacheItem> _cacheItemList;  // push order
 };
 

@@ -83,7 +83,8 @@ Task LuaUtilHttp::SendPostRequest(std::string url, std::map<std::string, std::st
     Finish(request->response, successCallback, failureCallback);
 }
 
-void LuaUtilHttp::SendHttpGet(const std::string& url, LuaFunction successCallback, LuaFunction failureCallback) {
+void LuaUtilHttp::SendHttpGet(const std::string& url, LuaFunction successCallback,
+                              LuaFunction failureCallback) {
     Start(DoHttpGet(url, successCallback, failureCallback), successCallback, failureCallback);
 }
 
@@ -97,8 +98,8 @@ std::string EncodeForm(const std::map<std::string, std::string>& fields) {
     std::string out;
     const auto append = [&out](const std::string& text) {
         for (const unsigned char ch : text) {
-            const bool plain = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') ||
-                               ch == '-' || ch == '_' || ch == '.' || ch == '~';
+            const bool plain = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') ||
+                               (ch >= '0' && ch <= '9') || ch == '-' || ch == '_' || ch == '.' || ch == '~';
             if (plain) {
                 out += static_cast<char>(ch);
             } else {

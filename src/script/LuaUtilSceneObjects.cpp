@@ -15,7 +15,8 @@ namespace {
 
 template <class T>
 T& Require(T* object, const char* function, const char* argument) {
-    if (!object) throw std::invalid_argument(std::string("LuaUtil.") + function + ": " + argument + " is nil");
+    if (!object)
+        throw std::invalid_argument(std::string("LuaUtil.") + function + ": " + argument + " is nil");
     return *object;
 }
 
@@ -88,7 +89,9 @@ void LuaUtilSceneObjects::SetEulerAngles(SceneObject* go, float x, float y, floa
     }
 }
 
-void LuaUtilSceneObjects::SetScale(SceneObject* go, float s) { TransformOf(go, "SetScale").SetLocalScale(Vector3(s, s, s)); }
+void LuaUtilSceneObjects::SetScale(SceneObject* go, float s) {
+    TransformOf(go, "SetScale").SetLocalScale(Vector3(s, s, s));
+}
 
 void LuaUtilSceneObjects::SetScale(SceneObject* go, float x, float y, float z) {
     TransformOf(go, "SetScale").SetLocalScale(Vector3(x, y, z));
@@ -197,19 +200,24 @@ void RegisterLuaUtilSceneObjects() {
         c.StaticMethod("SetActive", static_cast<void (*)(Transform*, bool)>(&S::SetActive))
             .Args({"trans", "isactive"});
         c.StaticMethod("Find", &S::Find).Args({"go", "rootpath"}).Doc("the descendant at the path, or nil");
-        c.StaticMethod("GetChild", &S::GetChild).Args({"go", "index"}).Doc("the child at index (from 0), or nil");
+        c.StaticMethod("GetChild", &S::GetChild)
+            .Args({"go", "index"})
+            .Doc("the child at index (from 0), or nil");
         c.StaticMethod("GetPosition", &S::GetPosition).Args({"go", "islocal"});
         c.StaticMethod("SetPosition", &S::SetPosition).Args({"go", "x", "y", "z", "islocal"});
         c.StaticMethod("GetEulerAngles", &S::GetEulerAngles).Args({"go", "islocal"});
         c.StaticMethod("SetEulerAngles", &S::SetEulerAngles).Args({"go", "x", "y", "z", "islocal"});
-        c.StaticMethod("SetScale", static_cast<void (*)(SceneObject*, float)>(&S::SetScale)).Args({"go", "s"});
+        c.StaticMethod("SetScale", static_cast<void (*)(SceneObject*, float)>(&S::SetScale))
+            .Args({"go", "s"});
         c.StaticMethod("SetScale", static_cast<void (*)(SceneObject*, float, float, float)>(&S::SetScale))
             .Args({"go", "x", "y", "z"});
         c.StaticMethod("LookAt", &S::LookAt).Args({"go", "lookatgo"});
         c.StaticMethod("LookAtPosition", &S::LookAtPosition).Args({"go", "position"});
         c.StaticMethod("FixRotation", &S::FixRotation).Args({"go"}).Doc("keeps only the world yaw");
         c.StaticMethod("CopyPosition", &S::CopyPosition).Args({"source", "dest"});
-        c.StaticMethod("MoveTo", &S::MoveTo).Args({"from", "to", "speed"}).Doc("one frame's step towards `to`");
+        c.StaticMethod("MoveTo", &S::MoveTo)
+            .Args({"from", "to", "speed"})
+            .Doc("one frame's step towards `to`");
         c.StaticMethod("GetDistance", &S::GetDistance).Args({"lgo", "rgo"});
         c.StaticMethod("SetParent", static_cast<void (*)(SceneObject*, SceneObject*)>(&S::SetParent))
             .Args({"child", "parent"})
@@ -228,7 +236,9 @@ void RegisterLuaUtilSceneObjects() {
         c.StaticMethod("TraversalComponentsInChildren", &S::TraversalComponentsInChildren)
             .Args({"root", "type", "func"})
             .Doc("func(component) for each component of the type on root and its active descendants");
-        c.StaticMethod("GetIntRandom", &S::GetIntRandom).Args({"min", "max"}).Doc("min inclusive, max exclusive");
+        c.StaticMethod("GetIntRandom", &S::GetIntRandom)
+            .Args({"min", "max"})
+            .Doc("min inclusive, max exclusive");
     });
 }
 

@@ -62,7 +62,8 @@ int LogRaw(lua_State* L) {
 }  // namespace
 
 std::int64_t LuaUtilServices::GetUnixTime() {
-    return std::chrono::duration_cast<std::chrono::seconds>(CurrentClock().UtcNow().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::seconds>(CurrentClock().UtcNow().time_since_epoch())
+        .count();
 }
 
 double LuaUtilServices::GetTodayLastTime() {
@@ -84,13 +85,16 @@ std::string LuaUtilServices::md5(const std::string& source) {
 }
 
 std::string LuaUtilServices::md5file(const std::string& file) {
-    const auto fail = [](const std::string& why) { return std::runtime_error("md5file() fail, error:" + why); };
+    const auto fail = [](const std::string& why) {
+        return std::runtime_error("md5file() fail, error:" + why);
+    };
     std::error_code ec;
     if (std::filesystem::is_directory(file, ec)) throw fail("'" + file + "' is a folder");
     std::ifstream in(file, std::ios::binary);
     if (!in) throw fail("cannot open '" + file + "': " + std::strerror(errno));
     DigestContext digest;
-    if (!digest.ctx || EVP_DigestInit_ex(digest.ctx, EVP_md5(), nullptr) != 1) throw fail("the digest failed");
+    if (!digest.ctx || EVP_DigestInit_ex(digest.ctx, EVP_md5(), nullptr) != 1)
+        throw fail("the digest failed");
     std::unique_ptr<char[]> buffer(new char[64 * 1024]);
     while (in) {
         in.read(buffer.get(), 64 * 1024);
@@ -107,8 +111,8 @@ std::string LuaUtilServices::md5file(const std::string& file) {
 
 std::string OperatorLogFileName(int year, int month, int day, int hour, int minute, int second) {
     char text[64];
-    std::snprintf(text, sizeof(text), "chouka%04d_%02d_%02d_%02d_%02d_%02d.txt", year, month, day, hour, minute,
-                  second);
+    std::snprintf(text, sizeof(text), "chouka%04d_%02d_%02d_%02d_%02d_%02d.txt", year, month, day, hour,
+                  minute, second);
     return text;
 }
 
@@ -133,7 +137,8 @@ void LuaUtilServices::WriteMsg(const std::string& msg) {
 }
 
 std::string LuaUtilServices::GetResByType(int assetType) {
-    if (!resourceFolderOf) throw std::runtime_error("LuaUtil.GetResByType: the asset types are not registered");
+    if (!resourceFolderOf)
+        throw std::runtime_error("LuaUtil.GetResByType: the asset types are not registered");
     return resourceFolderOf(assetType);
 }
 
@@ -150,9 +155,12 @@ void RegisterLuaUtilServices() {
         c.RawStaticMethod("LogWarning", &LogRaw<LogLevel::Warning>, {{"type", "any"}, {"msg", "any"}});
         c.RawStaticMethod("LogError", &LogRaw<LogLevel::Error>, {{"type", "any"}, {"msg", "any"}});
         c.StaticMethod("GetUnixTime", &S::GetUnixTime).Doc("whole seconds since 1970-01-01 UTC");
-        c.StaticMethod("GetTodayLastTime", &S::GetTodayLastTime).Doc("milliseconds to the next local midnight");
+        c.StaticMethod("GetTodayLastTime", &S::GetTodayLastTime)
+            .Doc("milliseconds to the next local midnight");
         c.StaticMethod("md5", &S::md5).Args({"source"}).Doc("32 lowercase hexadecimal digits");
-        c.StaticMethod("md5file", &S::md5file).Args({"file"}).Doc("MD5 of the file's content; raises on error");
+        c.StaticMethod("md5file", &S::md5file)
+            .Args({"file"})
+            .Doc("MD5 of the file's content; raises on error");
         c.StaticMethod("WriteMsg", &S::WriteMsg).Args({"msg"}).Doc("writes msg into a new file under gmlog/");
         c.StaticMethod("GetResByType", &S::GetResByType).Args({"assetType"}).Doc("the asset type's folder");
         c.StaticMethod("ReadLuaData", &S::ReadLuaData).Args({"table"}).Doc("builds the localised text table");

@@ -108,7 +108,8 @@ TEST_F(RenderTextureManagerTest, ADragTurnsTheModelInItsColumn) {
     es->AddComponent<StandaloneInputModule>();
     Canvas* canvas = MakeCanvas();
     canvas->sceneObject()->AddComponent<GraphicRaycaster>();
-    RectTransform* image = NewRect("RawImage", canvas->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    RectTransform* image =
+        NewRect("RawImage", canvas->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     image->sceneObject()->AddComponent<Image>();
     image->sceneObject()->AddComponent<ModelRotate>();
     SceneObject* first = Model("first", -1);

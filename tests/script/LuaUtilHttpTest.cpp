@@ -24,9 +24,12 @@ protected:
         RegisterSceneClasses();
         OpenScriptLibs(env);
         // The client's frame loop hands finished transfers to the main thread once per frame.
-        world.AddPhaseHandler(FramePhase::Update, [](World&) { WebClient::Default().DispatchCompleted(); }, -1);
+        world.AddPhaseHandler(
+            FramePhase::Update, [](World&) { WebClient::Default().DispatchCompleted(); }, -1);
         auto& http = server.server();
-        http.Get("/ok", [](const httplib::Request&, httplib::Response& res) { res.set_content("你好", "text/plain"); });
+        http.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("你好", "text/plain");
+        });
         http.Get("/fail", [](const httplib::Request&, httplib::Response& res) {
             res.status = 500;
             res.set_content("secret body", "text/plain");
@@ -56,7 +59,9 @@ protected:
         }
         return false;
     }
-    std::string Global(const char* name) { return env.DoString(std::string("return ") + name).values[0].AsString(); }
+    std::string Global(const char* name) {
+        return env.DoString(std::string("return ") + name).values[0].AsString();
+    }
 
     World world;
     World::Scope scope{world};
@@ -94,7 +99,8 @@ TEST_F(LuaUtilHttpTest, AGetSlowerThanThreeSecondsFails) {
         done, okCalls, err = 0, 0, ''
         native.LuaUtil.SendHttpGet(base .. '/slow', function() okCalls = okCalls + 1; done = done + 1 end,
                                    function(e) err = e; done = done + 1 end)
-    )").ok);
+    )")
+                    .ok);
     ASSERT_TRUE(RunUntilDone(1));
     const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(Global("okCalls"), "0");
@@ -110,7 +116,8 @@ TEST_F(LuaUtilHttpTest, PostSendsTheFormFields) {
             function(text) body = text; done = done + 1 end, function(e) body = 'failed: ' .. e; done = done + 1 end)
         native.LuaUtil.SendHttpRequest('http://127.0.0.1:' .. tostring(closed) .. '/x', {},
             function() body2 = 'wrong'; done = done + 1 end, function(e) body2 = 'failed'; done = done + 1 end)
-    )").ok);
+    )")
+                    .ok);
     ASSERT_TRUE(RunUntilDone(2));
     EXPECT_EQ(Global("body"), "application/x-www-form-urlencoded|id=7&name=a%20b%26c");
     EXPECT_EQ(Global("body2"), "failed");
@@ -120,7 +127,8 @@ TEST_F(LuaUtilHttpTest, StoppingTheHostReleasesTheCallbacksUncalled) {
     ASSERT_TRUE(env.DoString(R"(
         done = 0
         native.LuaUtil.SendHttpGet(base .. '/ok', function() done = done + 1 end, function() done = done + 1 end)
-    )").ok);
+    )")
+                    .ok);
     Behaviour* host = PersistentTaskHost::Get();
     ASSERT_NE(host, nullptr);
     DestroyImmediate(host->sceneObject());

@@ -164,9 +164,7 @@ TEST_F(LuaUtilTest, DestroysChildrenAndSetsLayersRecursively) {
     EXPECT_EQ(r.values[3].AsInteger(), 5);
     EXPECT_EQ(r.values[4].AsInteger(), 0);
     Frames(0.1, 1);
-    const auto childCount = [this](const char* name) {
-        return world.Find(name)->transform()->childCount();
-    };
+    const auto childCount = [this](const char* name) { return world.Find(name)->transform()->childCount(); };
     EXPECT_EQ(childCount("all"), 0);
     EXPECT_EQ(childCount("enabled"), 1);  // the inactive child stays
     EXPECT_EQ(childCount("removed"), 0);

@@ -1,7 +1,8 @@
 // Reuse against re-creation, measured in the same run:
 // - BM_PoolVsInstantiate: SimpleSceneObjectPool Pop + Push of a parked copy of a template (a root
 //   with 8 children, each with a transform and a behaviour) against Instantiate + DestroyImmediate
-//   of the same template. `speedup` = (instantiate/destroy time) / (pop/push time); the goal is >= 20.
+//   of the same (active) template. `speedup` = (instantiate/destroy time) / (pop/push time); the goal is
+//   >= 20. /0 parks copies inactive (each pop and push walks the tree's activation callbacks), /1 active.
 // - BM_EventDelayFrame/<pending>: one EventDelay frame with <pending> actions waiting: 4 actions
 //   scheduled and falling due each frame, against the plain walk over every pending item that a list-based
 //   schedule makes. `ratio_vs_walk` = (pass time) / (walk time); the pass should stay flat as <pending> grows
@@ -14,6 +15,7 @@
 
 #include "assets/SimpleSceneObjectPool.h"
 #include "modules/RegisterModules.h"
+#include "platform/scene/World.h"
 #include "platform/script/LuaEnv.h"
 #include "platform/time/Clock.h"
 #include "script/EventDelay.h"
@@ -32,17 +34,18 @@ SceneObject* MakeTemplate(World& world) {
     SceneObject* root = world.CreateObject("Enemy");
     root->AddComponent<Marker>();
     for (int i = 0; i < 8; ++i) world.CreateObject("part", root->transform())->AddComponent<Marker>();
-    root->SetActive(false);
     return root;
 }
 
+// Argument 0: copies parked inactive (the usual push); 1: parked active (no activation walk).
 void BM_PoolVsInstantiate(benchmark::State& state) {
+    const bool keepActive = state.range(0) != 0;
     World world(std::make_shared<ManualClock>());
     World::Scope scope(world);
     SceneObject* prefab = MakeTemplate(world);
     SimpleSceneObjectPool& pool = *SimpleSceneObjectPool::Instance();
     const std::string name = "Build/Npc/Enemy.prefab";
-    pool.Push(name, world.Instantiate(*prefab), false, false);
+    pool.Push(name, world.Instantiate(*prefab), keepActive, false);
     using Clock = std::chrono::steady_clock;
     constexpr int kRounds = 200;
     double poolSeconds = 0, createSeconds = 0;
@@ -51,7 +54,7 @@ void BM_PoolVsInstantiate(benchmark::State& state) {
         for (int i = 0; i < kRounds; ++i) {
             SceneObject* go = pool.Pop(name);
             benchmark::DoNotOptimize(go);
-            pool.Push(name, go, false, false);
+            pool.Push(name, go, keepActive, false);
         }
         const auto t1 = Clock::now();
         for (int i = 0; i < kRounds; ++i) {
@@ -69,7 +72,7 @@ void BM_PoolVsInstantiate(benchmark::State& state) {
     state.counters["speedup"] = poolSeconds > 0 ? createSeconds / poolSeconds : 0;
     pool.ClearAll();
 }
-BENCHMARK(BM_PoolVsInstantiate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PoolVsInstantiate)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The list-based schedule: every pending item's waited time grows each pass.
 struct ListItem {

@@ -4,10 +4,15 @@
 
 #include "assets/AssetBundle.h"
 #include "assets/AssetBundleManifest.h"
+#include "assets/ModelRotate.h"
 #include "assets/PanelSoundTriggers.h"
+#include "assets/PoolLooper.h"
+#include "assets/RenderTextureManager.h"
 #include "assets/ResDefine.h"
 #include "assets/ResourceManagerHelper.h"
 #include "assets/ResourcesManager.h"
+#include "assets/SceneObjectPool.h"
+#include "assets/SimpleSceneObjectPool.h"
 #include "assets/SoundManager.h"
 #include "platform/assetpkg/AssetObject.h"
 #include "platform/audio/AudioMixer.h"
@@ -15,6 +20,7 @@
 #include "platform/reflect/ClassRegistry.h"
 #include "platform/scene/SceneReflection.h"
 #include "platform/serial/SceneTemplate.h"
+#include "script/LuaUtilServices.h"
 
 namespace tessary {
 
@@ -118,6 +124,17 @@ void RegisterAssetsTypes() {
     RegisterComponent<HandlePanelSound>();
     RegisterComponent<OpenPanelSound>();
     RegisterComponent<OnEnableSound>();
+    // Pools and render textures.
+    registry.Register<SimpleSceneObjectPool>("SimpleSceneObjectPool");
+    RegisterComponent<PoolLooper>();
+    RegisterPoolStrategyEnum();
+    registry.Register<SceneObjectPool>("SceneObjectPool");
+    RegisterComponent<RenderTextureManager>();
+    RegisterComponent<ModelRotate>();
+    // LuaUtil.GetResByType answers from the asset-type table.
+    LuaUtilServices::resourceFolderOf = [](int type) {
+        return ResDefine::GetResAb(static_cast<AssetType>(type));
+    };
 }
 
 }  // namespace tessary

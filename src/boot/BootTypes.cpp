@@ -1,5 +1,7 @@
 #include "boot/BootTypes.h"
 
+#include <stdexcept>
+
 #include "assets/AssetsSwitches.h"
 #include "boot/ApplicationConst.h"
 #include "boot/AutoSizer.h"
@@ -14,6 +16,7 @@
 #include "platform/scene/TagLayerRegistry.h"
 #include "platform/script/LuaEnv.h"
 #include "sdk/HelpGetIPInfo.h"
+#include "script/LuaUtilServices.h"
 
 namespace tessary {
 namespace {}  // namespace
@@ -48,6 +51,12 @@ void RegisterBootTypes() {
     HelpGetIPInfo::currentLanguageIsEnglish = [] {
         const LauguageManager* language = LauguageManager::Instance();
         return language && language->languagetype == LauguageType::EN;
+    };
+    // LuaUtil.ReadLuaData fills the text table of the running LauguageManager.
+    LuaUtilServices::readLanguageTable = [](const LuaTable& table) {
+        LauguageManager* manager = LauguageManager::Instance();
+        if (!manager) throw std::runtime_error("LuaUtil.ReadLuaData: there is no LauguageManager");
+        manager->ParseLuaTable(table);
     };
 }
 

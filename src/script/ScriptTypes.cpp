@@ -6,12 +6,18 @@
 
 #include "platform/assetpkg/AssetTypeRegistry.h"
 #include "platform/reflect/ClassRegistry.h"
+#include "platform/scene/SceneReflection.h"
 #include "platform/script/LuaEnv.h"
+#include "script/EventDelay.h"
 #include "script/JsonHelper.h"
 #include "script/LuaCodeEncryData.h"
 #include "script/LuaCodeEncryDataRepository.h"
 #include "script/LuaJson.h"
 #include "script/LuaReader.h"
+#include "script/LuaUtil.h"
+#include "script/LuaUtilHttp.h"
+#include "script/LuaUtilSceneObjects.h"
+#include "script/LuaUtilServices.h"
 #include "script/RC4Crypto.h"
 #include "script/StringEx.h"
 #include "script/StringExtensions.h"
@@ -56,6 +62,12 @@ void RegisterScriptTypes() {
     r.Register<JsonHelper>("JsonHelper");
     r.Register<StringEx>("StringEx");
     r.Register<StringExtensions>("StringExtensions");
+    // native.LuaUtil: its shared state, then its families.
+    r.Register<LuaUtil>("LuaUtil");
+    RegisterLuaUtilSceneObjects();
+    RegisterLuaUtilServices();
+    RegisterLuaUtilHttp();
+    RegisterComponent<EventDelay>();
 
     AssetTypeRegistry::Default().RegisterDataRecordType(
         LuaCodeEncryDataRepository::TemplateName,

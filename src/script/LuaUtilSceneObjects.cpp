@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/physics/PrimitiveColliders.h"
 #include "platform/random/Random.h"
 #include "platform/scene/World.h"
 #include "platform/time/Time.h"
@@ -177,6 +178,13 @@ void LuaUtilSceneObjects::SetTag(SceneObject* go, const std::string& tag) {
     if (go) go->SetTag(tag);
 }
 
+void LuaUtilSceneObjects::SetColliderRadius(SceneObject* go, float radius) {
+    if (!go) return;
+    auto* sphere = go->GetComponent<SphereCollider>();
+    if (!sphere) throw std::runtime_error(go->name() + " has no SphereCollider");
+    sphere->SetRadius(radius);
+}
+
 void LuaUtilSceneObjects::TraversalComponentsInChildren(SceneObject* root, const std::string& type,
                                                         LuaFunction func) {
     // The list is taken first: the function may destroy or move what it is given.
@@ -231,6 +239,7 @@ void RegisterLuaUtilSceneObjects() {
         c.StaticMethod("RemoveAllChild", &S::RemoveAllChild).Args({"go"});
         c.StaticMethod("SetLayer", &S::SetLayer).Args({"go", "layer", "includeChild"});
         c.StaticMethod("SetTag", &S::SetTag).Args({"go", "tag"});
+        c.StaticMethod("SetColliderRadius", &S::SetColliderRadius).Args({"go", "radius"});
         c.RawStaticMethod("IsNull", &IsNullRaw, {{"obj", "any"}}, {"boolean"})
             .Doc("true for nil or a destroyed engine object");
         c.StaticMethod("TraversalComponentsInChildren", &S::TraversalComponentsInChildren)

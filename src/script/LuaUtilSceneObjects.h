@@ -36,6 +36,8 @@ struct LuaUtilSceneObjects {
     static void RemoveAllChild(SceneObject* go);
     static void SetLayer(SceneObject* go, int layer, bool includeChild);
     static void SetTag(SceneObject* go, const std::string& tag);
+    // The radius of the object's sphere collider; an object without one is a script error.
+    static void SetColliderRadius(SceneObject* go, float radius);
     static void TraversalComponentsInChildren(SceneObject* root, const std::string& type, LuaFunction func);
     static int GetIntRandom(int min, int max);
 };

@@ -9,6 +9,7 @@
 #include "ScriptTestUtil.h"
 #include "platform/app/Application.h"
 #include "platform/log/LogSinks.h"
+#include "platform/physics/PhysicsRegistration.h"
 #include "platform/scene/SceneReflection.h"
 #include "platform/scene/World.h"
 #include "platform/script/LuaEnv.h"
@@ -46,6 +47,7 @@ struct LuaUtilFixture : ::testing::Test {
 
     LuaUtilFixture() {
         RegisterSceneClasses();
+        RegisterPhysicsTypes();
         RegisterComponent<Blinker>();
         OpenScriptLibs(*env);
         ScriptHost::env = env;
@@ -130,6 +132,21 @@ TEST_F(LuaUtilTest, PlacesTurnsAndParentsObjects) {
     EXPECT_EQ(r.values[7].AsNumber(), 3);
     EXPECT_TRUE(r.values[8].AsBool());
     EXPECT_FALSE(r.values[9].AsBool());
+}
+
+TEST_F(LuaUtilTest, SetsTheRadiusOfASphereCollider) {
+    const LuaResult r = Lua(R"(
+        local ball = native.SceneObject.Create('ball')
+        local sphere = ball:AddComponent('SphereCollider')
+        native.LuaUtil.SetColliderRadius(ball, 2.5)
+        native.LuaUtil.SetColliderRadius(nil, 1)
+        local ok, err = pcall(native.LuaUtil.SetColliderRadius, native.SceneObject.Create('plain'), 1)
+        return sphere.radius, ok, err
+    )");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_FLOAT_EQ(static_cast<float>(r.values[0].AsNumber()), 2.5f);
+    EXPECT_FALSE(r.values[1].AsBool());
+    EXPECT_NE(r.values[2].AsString().find("plain has no SphereCollider"), std::string::npos);
 }
 
 TEST_F(LuaUtilTest, MoveToStepsOneFrameAndFacesTheTarget) {

@@ -33,6 +33,7 @@
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/FramePhase.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/ScratchVectors.h"
 #include "platform/scene/TagLayerRegistry.h"
 #include "platform/scene/Transform.h"
 #include "platform/tasks/TaskScheduler.h"
@@ -236,6 +237,12 @@ private:
     void PhaseEndOfFrame();
     void PhaseDestroy();
     void PhaseNothing() {}
+
+    // Work lists of activation and deactivation, reused (WorldLifecycle.cpp).
+    ScratchVectors<Component*> componentScratch_;
+    ScratchVectors<Transform*> transformScratch_;
+    ScratchVectors<SceneObject*> objectScratch_;
+    ScratchVectors<Handle<SceneObject>> handleScratch_;
 
     TimeState time_;
     TaskScheduler tasks_;

@@ -28,17 +28,17 @@ void World::RefreshActive(SceneObject& object) {
     DispatchGuard guard(*this);
     object.activeInHierarchy_ = false;
 
-    std::vector<Component*> components;
-    components.reserve(object.components_.size());
-    for (const auto& c : object.components_) components.push_back(c.get());
-    for (Component* c : components) {
+    ScratchVectors<Component*>::Lease components(componentScratch_);
+    for (const auto& c : object.components_) components->push_back(c.get());
+    for (Component* c : *components) {
         // A callback that flipped the state again has handled the rest of this object itself.
         if (object.activeInHierarchy_) return;
         if (c->IsDestroyed() || !c->isBehaviour_) continue;
         DeactivateBehaviour(*static_cast<Behaviour*>(c), true);
     }
-    const std::vector<Transform*> children = object.transform_->children_;
-    for (Transform* child : children) {
+    ScratchVectors<Transform*>::Lease children(transformScratch_);
+    children->assign(object.transform_->children_.begin(), object.transform_->children_.end());
+    for (Transform* child : *children) {
         if (object.activeInHierarchy_ || object.IsDestroyed()) return;
         if (child->IsDestroyed() || child->parent_ != object.transform_) continue;
         RefreshActive(*child->sceneObject());
@@ -64,18 +64,18 @@ void World::ActivateTogether(std::span<SceneObject* const> tops) {
     DispatchGuard guard(*this);
     // First every object that turns on is active in the hierarchy, then the behaviours wake: an
     // Awake or OnEnable finds (and may change) any object of the set, as when a scene appears at once.
-    std::vector<Handle<SceneObject>> marked;
+    ScratchVectors<Handle<SceneObject>>::Lease marked(handleScratch_);
     for (SceneObject* top : tops) {
-        if (top) MarkActive(*top, marked);
+        if (top) MarkActive(*top, *marked);
     }
-    std::vector<Component*> components;
-    for (const Handle<SceneObject>& handle : marked) {
+    ScratchVectors<Component*>::Lease components(componentScratch_);
+    for (const Handle<SceneObject>& handle : *marked) {
         SceneObject* object = handle.TryGet();
         // Destroyed or deactivated again by an earlier callback: its own refresh has handled it.
         if (!object || !object->activeInHierarchy_) continue;
-        components.clear();
-        for (const auto& c : object->components_) components.push_back(c.get());
-        for (Component* c : components) {
+        components->clear();
+        for (const auto& c : object->components_) components->push_back(c.get());
+        for (Component* c : *components) {
             if (!object->activeInHierarchy_ || object->IsDestroyed()) break;
             if (c->IsDestroyed() || !c->isBehaviour_) continue;
             ActivateBehaviour(*static_cast<Behaviour*>(c));
@@ -84,17 +84,17 @@ void World::ActivateTogether(std::span<SceneObject* const> tops) {
 }
 
 void World::SetActiveTogether(std::span<const std::pair<SceneObject*, bool>> objects) {
-    std::vector<SceneObject*> turningOn;
+    ScratchVectors<SceneObject*>::Lease turningOn(objectScratch_);
     for (const auto& [object, active] : objects) {
         if (!object || object->IsDestroyed() || object->activeSelf_ == active) continue;
         if (active) {
             object->activeSelf_ = true;
-            turningOn.push_back(object);
+            turningOn->push_back(object);
         } else {
             object->SetActive(false);
         }
     }
-    ActivateTogether(turningOn);
+    ActivateTogether(*turningOn);
 }
 
 void World::ActivateBehaviour(Behaviour& b) {

@@ -15,6 +15,8 @@
 #include "sdk/SdkTypes.h"
 #include "ui/looplist/LoopListRegistration.h"
 #include "update/UpdateTypes.h"
+#include "worldmap/boxpuzzle/BoxPuzzleRegistration.h"
+#include "worldmap/tiles/TilesRegistration.h"
 
 namespace tessary {
 
@@ -40,6 +42,8 @@ void RegisterModules() {
     RegisterBootTypes();
     RegisterUpdateTypes();
     RegisterLoopListTypes();
+    RegisterTilesTypes();
+    RegisterBoxPuzzleTypes();
 }
 
 }  // namespace tessary

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "../../platform/app/TempFolder.h"
+#include "platform/app/TempFolder.h"
 #include "modules/RegisterModules.h"
 #include "platform/app/Application.h"
 #include "platform/log/LogSinks.h"

@@ -29,8 +29,8 @@ std::shared_ptr<tessary::Sprite> BoxAssets::BoxAssetsModel::GetSprite() const {
     if (sprite_ && spriteAddress_ == Sprite.asset && spriteObject_.lock() == Sprite.object) return sprite_;
     if (auto image = Sprite.Get<ImageAsset>()) {
         auto texture = std::make_shared<Texture2D>(image->Width(), image->Height());
-        sprite_ = tessary::Sprite::Create(texture, Rect(0, 0, static_cast<float>(image->Width()),
-                                                        static_cast<float>(image->Height())));
+        sprite_ = tessary::Sprite::Create(
+            texture, Rect(0, 0, static_cast<float>(image->Width()), static_cast<float>(image->Height())));
     } else {
         sprite_ = tessary::Sprite::Create(nullptr, Rect(0, 0, 48, 48));
     }

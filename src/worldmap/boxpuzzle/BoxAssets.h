@@ -3,7 +3,8 @@
 // drop-down, the piece, its sprite and whether only one may stand on the board. Stored as a data
 // asset ("$type": "LittleGame.BoxAssets"):
 //   {"$type": "LittleGame.BoxAssets", "boxAssets": [
-//      {"Description": "墙体", "layer": 2, "Sprite": {"asset": "Assets/UI/Box/wall.png"}, "isSingle": false}]}
+//      {"Description": "墙体", "layer": 2, "Sprite": {"asset": "Assets/UI/Box/wall.png"}, "isSingle":
+//      false}]}
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>

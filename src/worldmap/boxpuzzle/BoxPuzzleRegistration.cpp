@@ -39,17 +39,27 @@ void RegisterBoxPuzzleTypes() {
     r.Register<MapTools>("LittleGame.MapTools", [](ClassBuilder<MapTools>& c) {
         c.Doc("Cell values to pieces, and the level files of the data folder.");
         c.StaticMethod("GetAssetType", &MapTools::GetAssetType).Args({"value"});
-        c.StaticMethod("Export", +[](const std::shared_ptr<MapData>& mapData, const std::string& name) {
-             return mapData && MapTools::Export(*mapData, name);
-         }).Args({"mapData", "name"}).Doc("saves a board as the level <name> of the data folder");
-        c.StaticMethod("Load", +[](const std::string& name) -> std::shared_ptr<MapData> {
-             auto mapData = std::make_shared<MapData>();
-             if (!MapTools::Load(name, *mapData)) return nullptr;
-             return mapData;
-         }).Args({"name"}).Doc("the level <name> of the data folder as a new board, nil when it cannot be read");
-        c.StaticMethod("ToText", +[](const std::shared_ptr<MapData>& mapData) {
-             return mapData ? MapTools::ToText(*mapData) : std::string();
-         }).Args({"mapData"}).Doc("a board's level text");
+        c.StaticMethod(
+             "Export", +[](const std::shared_ptr<MapData>& mapData,
+                           const std::string& name) { return mapData && MapTools::Export(*mapData, name); })
+            .Args({"mapData", "name"})
+            .Doc("saves a board as the level <name> of the data folder");
+        c.StaticMethod(
+             "Load",
+             +[](const std::string& name) -> std::shared_ptr<MapData> {
+                 auto mapData = std::make_shared<MapData>();
+                 if (!MapTools::Load(name, *mapData)) return nullptr;
+                 return mapData;
+             })
+            .Args({"name"})
+            .Doc("the level <name> of the data folder as a new board, nil when it cannot be read");
+        c.StaticMethod(
+             "ToText",
+             +[](const std::shared_ptr<MapData>& mapData) {
+                 return mapData ? MapTools::ToText(*mapData) : std::string();
+             })
+            .Args({"mapData"})
+            .Doc("a board's level text");
     });
     r.Register<BoxAssets::BoxAssetsModel>("LittleGame.BoxAssetsModel");
     r.Register<BoxAssets>("LittleGame.BoxAssets");

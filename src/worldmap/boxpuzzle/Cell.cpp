@@ -26,14 +26,17 @@ void Cell::SetSprite(std::shared_ptr<Sprite> sprite) {
 
 void Cell::Reflect(ClassBuilder<Cell>& c) {
     c.Doc("One cell of the puzzle editor's board: the image that shows its piece.");
-    c.StaticProperty("CellSize", +[]() { return CellSize; });
+    c.StaticProperty(
+        "CellSize", +[]() { return CellSize; });
     c.Field("_img", &Cell::_img).Doc("the image among the children (found when unset)");
     c.Field("_type", &Cell::_type, kUsageScript).Doc("the piece shown, -1 until one is");
     c.Property("AssetType", &Cell::assetType).Doc("the piece shown, -1 until one is");
-    c.Method("SetSprite", +[](Cell& cell, AssetType type, std::shared_ptr<Sprite> sprite) {
-         cell.SetSprite(type, std::move(sprite));
-     }).Args({"type", "sprite"});
-    c.Method("SetSprite", +[](Cell& cell, std::shared_ptr<Sprite> sprite) { cell.SetSprite(std::move(sprite)); })
+    c.Method(
+         "SetSprite", +[](Cell& cell, AssetType type,
+                          std::shared_ptr<Sprite> sprite) { cell.SetSprite(type, std::move(sprite)); })
+        .Args({"type", "sprite"});
+    c.Method(
+         "SetSprite", +[](Cell& cell, std::shared_ptr<Sprite> sprite) { cell.SetSprite(std::move(sprite)); })
         .Args({"sprite"});
 }
 

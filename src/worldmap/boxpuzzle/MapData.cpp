@@ -21,7 +21,8 @@ bool MapData::LoadData(const std::vector<int>& data, std::string& error) {
     }
     for (std::size_t i = 0; i < data.size(); ++i) {
         if (data[i] < 0 || (data[i] & ~CellBits::All) != 0) {
-            error = Format("cell {0} holds {1}, which is not a combination of 1, 2, 4, 256 and 512", i, data[i]);
+            error =
+                Format("cell {0} holds {1}, which is not a combination of 1, 2, 4, 256 and 512", i, data[i]);
             return false;
         }
     }
@@ -90,25 +91,37 @@ int MapData::At(int index) const {
 }
 
 void MapData::Reflect(ClassBuilder<MapData>& c) {
-    c.Doc("The 11 x 9 puzzle board: one integer of bit flags per cell (1 ground, 2 wall, 4 goal, 256 player, "
-          "512 box), index = row * 11 + column from the bottom row.");
+    c.Doc(
+        "The 11 x 9 puzzle board: one integer of bit flags per cell (1 ground, 2 wall, 4 goal, 256 player, "
+        "512 box), index = row * 11 + column from the bottom row.");
     c.Constructor<>();
-    c.StaticProperty("MapWidth", +[]() { return MapWidth; });
-    c.StaticProperty("MapHeight", +[]() { return MapHeight; });
-    c.StaticProperty("CellSize", +[]() { return CellSize; });
-    c.StaticProperty("CellOffset", +[]() { return CellOffset; });
-    c.Property("planeIndexData", +[](const MapData& m) { return m.planeIndexData; })
+    c.StaticProperty(
+        "MapWidth", +[]() { return MapWidth; });
+    c.StaticProperty(
+        "MapHeight", +[]() { return MapHeight; });
+    c.StaticProperty(
+        "CellSize", +[]() { return CellSize; });
+    c.StaticProperty(
+        "CellOffset", +[]() { return CellOffset; });
+    c.Property(
+         "planeIndexData", +[](const MapData& m) { return m.planeIndexData; })
         .Doc("the 99 cell values (a copy)");
-    c.Property("playerIndex", +[](const MapData& m) { return m.playerIndex; });
-    c.Property("hasPlayer", +[](const MapData& m) { return m.hasPlayer; })
+    c.Property(
+        "playerIndex", +[](const MapData& m) { return m.playerIndex; });
+    c.Property(
+         "hasPlayer", +[](const MapData& m) { return m.hasPlayer; })
         .Doc("whether a player is placed (playerIndex is 0 otherwise)");
     c.Property("Count", &MapData::Count);
     c.Method("Init", &MapData::Init);
     c.Method("ResetValue", &MapData::ResetValue);
-    c.Method("LoadData", +[](MapData& m, const std::vector<int>& data) {
-         std::string error;
-         if (!m.LoadData(data, error)) throw std::invalid_argument("MapData.LoadData: " + error);
-     }).Args({"data"}).Doc("the 99 values, row-major from the bottom row");
+    c.Method(
+         "LoadData",
+         +[](MapData& m, const std::vector<int>& data) {
+             std::string error;
+             if (!m.LoadData(data, error)) throw std::invalid_argument("MapData.LoadData: " + error);
+         })
+        .Args({"data"})
+        .Doc("the 99 values, row-major from the bottom row");
     c.Method("SetIndex", &MapData::SetIndex).Args({"index", "assetType"});
     c.Method("Get", &MapData::At).Args({"index"}).Doc("the value of a cell; an error off the board");
     c.StaticMethod("IsPlane", &MapData::IsPlane).Args({"value"});

@@ -37,8 +37,8 @@ public:
     bool Load(const std::string& name);
 
     Handle<Dropdown> dropdown;
-    AssetRef boxAssets;                     // the data asset, in templates
-    std::shared_ptr<BoxAssets> BoxConfig;   // the pieces (read from boxAssets when unset)
+    AssetRef boxAssets;                    // the data asset, in templates
+    std::shared_ptr<BoxAssets> BoxConfig;  // the pieces (read from boxAssets when unset)
     Handle<MapUI> mapUI;
     BoxAssets::BoxAssetsModel SelectModel;
 

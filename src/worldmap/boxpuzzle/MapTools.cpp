@@ -43,7 +43,8 @@ std::string MapTools::ToText(const MapData& mapData) {
     // One row per line keeps the file readable and easy to edit by hand.
     std::ostringstream out;
     out << "{\"format\": " << nlohmann::json(kFormat).dump() << ", \"version\": " << kVersion
-        << ", \"width\": " << MapData::MapWidth << ", \"height\": " << MapData::MapHeight << ",\n \"cells\": [";
+        << ", \"width\": " << MapData::MapWidth << ", \"height\": " << MapData::MapHeight
+        << ",\n \"cells\": [";
     for (int i = 0; i < MapData::CellCount; ++i) {
         if (i % MapData::MapWidth == 0) out << "\n  ";
         out << mapData.planeIndexData[static_cast<std::size_t>(i)];
@@ -92,7 +93,8 @@ bool MapTools::LoadText(std::string_view text, MapData& mapData, std::string& er
     std::vector<int> values;
     values.reserve(cells->size());
     for (const nlohmann::json& cell : *cells) {
-        if (!cell.is_number_integer() || cell.get<std::int64_t>() < 0 || cell.get<std::int64_t>() > CellBits::All) {
+        if (!cell.is_number_integer() || cell.get<std::int64_t>() < 0 ||
+            cell.get<std::int64_t>() > CellBits::All) {
             error = Format("cell {0} is not a cell value", values.size());
             return false;
         }
@@ -142,7 +144,8 @@ bool MapTools::Load(std::string_view name, MapData& mapData) {
         return false;
     }
     if (size > MaxLevelBytes) {
-        Log::Error(Format("MapTools.Load: level '{0}' is {1} bytes, more than {2}", name, size, MaxLevelBytes));
+        Log::Error(
+            Format("MapTools.Load: level '{0}' is {1} bytes, more than {2}", name, size, MaxLevelBytes));
         return false;
     }
     std::ifstream in(path, std::ios::binary);

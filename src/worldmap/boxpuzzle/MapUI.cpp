@@ -23,7 +23,8 @@ namespace {
 int CellAlong(float offset, int last) {
     const float pitch = static_cast<float>(MapUI::CellPitch);
     const float cell = std::floor(offset / pitch);
-    int index = std::isfinite(cell) ? static_cast<int>(std::clamp(cell, -1.0f, static_cast<float>(last + 1))) : 0;
+    int index =
+        std::isfinite(cell) ? static_cast<int>(std::clamp(cell, -1.0f, static_cast<float>(last + 1))) : 0;
     if (offset - cell * pitch > static_cast<float>(MapData::CellSize.x)) ++index;
     return std::clamp(index, 0, last);
 }
@@ -53,8 +54,8 @@ void MapUI::Update() {
     if (!rect) return;
     const Vector3 pointer = Input::mousePosition();
     Vector2 local;
-    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*rect, {pointer.x, pointer.y}, uiCamera.TryGet(),
-                                                                 local)) {
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*rect, {pointer.x, pointer.y},
+                                                                  uiCamera.TryGet(), local)) {
         return;
     }
     const Vector2 size = rect->rect().size();
@@ -92,8 +93,9 @@ void MapUI::RefreshCell(int index) {
         copy->SetActive(true);
         if (RectTransform* rt = RectTransform::Of(copy->transform())) {
             const float half = static_cast<float>(MapData::CellSize.x) / 2.0f;
-            rt->SetAnchoredPosition({startX + half + static_cast<float>(CellPitch * (index % MapData::MapWidth)),
-                                     startY + half + static_cast<float>(CellPitch * (index / MapData::MapWidth))});
+            rt->SetAnchoredPosition(
+                {startX + half + static_cast<float>(CellPitch * (index % MapData::MapWidth)),
+                 startY + half + static_cast<float>(CellPitch * (index / MapData::MapWidth))});
         }
         _cells[static_cast<std::size_t>(index)] = Handle<Cell>(cell);
     }
@@ -107,7 +109,8 @@ void MapUI::RefreshAll() {
         return;
     }
     for (int row = 0; row < MapData::MapHeight; ++row) {
-        for (int column = 0; column < MapData::MapWidth; ++column) RefreshCell(row * MapData::MapWidth + column);
+        for (int column = 0; column < MapData::MapWidth; ++column)
+            RefreshCell(row * MapData::MapWidth + column);
     }
 }
 
@@ -131,17 +134,22 @@ bool MapUI::LoadText(const std::string& text) {
 
 void MapUI::Reflect(ClassBuilder<MapUI>& c) {
     c.Doc("Draws the puzzle board and paints the chosen piece where the pointer is held.");
-    c.Field("cellPrefab", &MapUI::cellPrefab).Doc("the cell template (a Cell with an Image among its children)");
+    c.Field("cellPrefab", &MapUI::cellPrefab)
+        .Doc("the cell template (a Cell with an Image among its children)");
     c.Field("uiCamera", &MapUI::uiCamera).Doc("the canvas camera; unset for an overlay canvas");
-    c.Field("isRefreshMap", &MapUI::isRefreshMap, kUsageScript).Doc("a redraw is requested for the next frame");
+    c.Field("isRefreshMap", &MapUI::isRefreshMap, kUsageScript)
+        .Doc("a redraw is requested for the next frame");
     c.Field("startX", &MapUI::startX, kUsageScript);
     c.Field("startY", &MapUI::startY, kUsageScript);
     c.Field("CurrentAssetType", &MapUI::CurrentAssetType, kUsageScript).Doc("the piece to paint");
     c.Field("BoxConfig", &MapUI::BoxConfig, kUsageScript).Doc("the pieces' sprites");
-    c.Property("MapData", +[](const MapUI& ui) { return ui._mapData; }).Doc("the board");
+    c.Property(
+         "MapData", +[](const MapUI& ui) { return ui._mapData; })
+        .Doc("the board");
     c.Method("CellIndexAt", &MapUI::CellIndexAt).Args({"localPoint"});
     c.Method("Paint", &MapUI::Paint).Args({"index"});
-    c.Method("GetCell", +[](const MapUI& ui, int index) { return Handle<Cell>(ui.CellAt(index)); })
+    c.Method(
+         "GetCell", +[](const MapUI& ui, int index) { return Handle<Cell>(ui.CellAt(index)); })
         .Args({"index"})
         .Doc("the cell object of an index once drawn, else nil");
     c.Method("RefreshAll", &MapUI::RefreshAll);

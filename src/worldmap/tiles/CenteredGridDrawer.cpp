@@ -12,6 +12,12 @@ void CenteredGridDrawer::CreateMesh() { CreateMesh(meshRange.vertical, meshRange
 
 void CenteredGridDrawer::CreateMesh(int height, int widght) {
     if (height == 0 || widght == 0) return;
+    if (height < 0 || widght < 0 || static_cast<long long>(height) * widght > MaxTiles) {
+        Log::Error(Format(
+            "CenteredGridDrawer '{0}': a board of {1} rows and {2} columns is refused (at most {3} tiles)",
+            name(), widght, height, MaxTiles));
+        return;
+    }
     ClearMesh();
     for (int row = 0; row < widght; ++row) {
         for (int column = 0; column < height; ++column) CreateGrid(row, column);
@@ -27,8 +33,8 @@ void CenteredGridDrawer::CreateGrid(int row, int column) {
     SceneObject* copy = Instantiate(*original, parentTran.TryGet(), false);
     if (!copy) return;
     copy->SetActive(true);
-    copy->transform()->SetLocalPosition(
-        {startPos.x + scale.x * static_cast<float>(row), startPos.y, startPos.z + scale.z * static_cast<float>(column)});
+    copy->transform()->SetLocalPosition({startPos.x + scale.x * static_cast<float>(row), startPos.y,
+                                         startPos.z + scale.z * static_cast<float>(column)});
     auto tile = std::make_shared<SquareTile>();
     tile->gridX = row;
     tile->gridY = column;
@@ -72,15 +78,18 @@ void CenteredGridDrawer::Reflect(ClassBuilder<CenteredGridDrawer>& c) {
     c.Field("gridPre", &CenteredGridDrawer::gridPre).Doc("the tile template");
     c.Field("scale", &CenteredGridDrawer::scale).Doc("x: row pitch, z: column pitch");
     c.Field("tiles", &CenteredGridDrawer::tiles, kUsageScript).Doc("the tiles, in creation order");
-    c.Method("CreateMesh", +[](CenteredGridDrawer& d) { d.CreateMesh(); });
-    c.Method("CreateMesh", +[](CenteredGridDrawer& d, int height, int widght) { d.CreateMesh(height, widght); })
+    c.Method(
+        "CreateMesh", +[](CenteredGridDrawer& d) { d.CreateMesh(); });
+    c.Method(
+         "CreateMesh", +[](CenteredGridDrawer& d, int height, int widght) { d.CreateMesh(height, widght); })
         .Args({"height", "widght"})
         .Doc("widght rows of height columns");
     c.Method("CreateGrid", &CenteredGridDrawer::CreateGrid).Args({"row", "column"});
     c.Method("ClearMesh", &CenteredGridDrawer::ClearMesh);
-    c.Method("GetPosBySceneObject", +[](const CenteredGridDrawer& d, const SceneObject* go) {
-         return d.GetPosBySceneObject(go);
-     }).Args({"go"});
+    c.Method(
+         "GetPosBySceneObject",
+         +[](const CenteredGridDrawer& d, const SceneObject* go) { return d.GetPosBySceneObject(go); })
+        .Args({"go"});
 }
 
 }  // namespace tessary

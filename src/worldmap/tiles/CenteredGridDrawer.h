@@ -22,11 +22,16 @@ public:
         static void Reflect(ClassBuilder<MeshRange>& c);
     };
 
+    // Boards larger than this many tiles are refused (a mistyped count would otherwise stall the
+    // frame building millions of objects).
+    static constexpr long long MaxTiles = 65536;
+
     static void Reflect(ClassBuilder<CenteredGridDrawer>& c);
 
     // The board of meshRange (nothing when either count is 0).
     void CreateMesh();
-    // `widght` rows of `height` columns (nothing when either is 0).
+    // `widght` rows of `height` columns (nothing when either is 0; an error for a negative count or
+    // more than MaxTiles tiles).
     void CreateMesh(int height, int widght);
     // One tile copy at (row, column), appended to tiles.
     void CreateGrid(int row, int column);

@@ -18,6 +18,11 @@ void DiamondGridManager::GenerateGrid() {
         Log::Error(Format("DiamondGridManager '{0}': tilePrefab is not set", name()));
         return;
     }
+    if (static_cast<long long>(gridWidth) * gridHeight > MaxTiles) {
+        Log::Error(Format("DiamondGridManager '{0}': a board of {1} x {2} tiles is refused (at most {3})",
+                          name(), gridWidth, gridHeight, MaxTiles));
+        return;
+    }
     for (int y = 0; y < gridHeight; ++y) {
         for (int x = 0; x < gridWidth; ++x) {
             SceneObject* tile = Instantiate(*original, gridParent.TryGet(), false);
@@ -28,13 +33,15 @@ void DiamondGridManager::GenerateGrid() {
             } else {
                 tile->SetName(Format("Tile_{0}_{1}", x, y));
             }
-            if (SpriteRenderer* sprite = tile->GetComponent<SpriteRenderer>()) sprite->SetSortingOrder(-x - y);
+            if (SpriteRenderer* sprite = tile->GetComponent<SpriteRenderer>())
+                sprite->SetSortingOrder(-x - y);
         }
     }
 }
 
 Vector3 DiamondGridManager::GridToWorld(int x, int y) const {
-    return {tileWidth / 2.0f * static_cast<float>(x - y), tileHeight / 2.0f * static_cast<float>(x + y), 0.0f};
+    return {tileWidth / 2.0f * static_cast<float>(x - y), tileHeight / 2.0f * static_cast<float>(x + y),
+            0.0f};
 }
 
 GridPoint DiamondGridManager::WorldToGrid(const Vector3& worldPos) const {
@@ -49,7 +56,8 @@ void DiamondGridManager::Reflect(ClassBuilder<DiamondGridManager>& c) {
     c.Field("gridHeight", &DiamondGridManager::gridHeight);
     c.Field("tileWidth", &DiamondGridManager::tileWidth);
     c.Field("tileHeight", &DiamondGridManager::tileHeight);
-    c.Field("tilePrefab", &DiamondGridManager::tilePrefab).Doc("the tile template (SpriteRenderer, DiamondTile)");
+    c.Field("tilePrefab", &DiamondGridManager::tilePrefab)
+        .Doc("the tile template (SpriteRenderer, DiamondTile)");
     c.Field("gridParent", &DiamondGridManager::gridParent);
     c.Method("GenerateGrid", &DiamondGridManager::GenerateGrid);
     c.Method("GridToWorld", &DiamondGridManager::GridToWorld).Args({"x", "y"});

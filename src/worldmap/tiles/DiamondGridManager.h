@@ -13,6 +13,8 @@ class DiamondGridManager : public Behaviour {
     TESSARY_COMPONENT(DiamondGridManager, Behaviour)
 
 public:
+    static constexpr long long MaxTiles = 65536;  // larger boards are refused
+
     static void Reflect(ClassBuilder<DiamondGridManager>& c);
 
     // gridHeight rows of gridWidth tiles, each a copy of tilePrefab under gridParent.

@@ -11,8 +11,9 @@ void SquareTile::Reflect(ClassBuilder<SquareTile>& c) {
     c.Field("size", &SquareTile::size);
     c.Field("go", &SquareTile::go).Doc("the tile's scene object");
     c.Field("name", &SquareTile::name);
-    c.Property("customData", +[](const SquareTile& t) { return t.customData; },
-               +[](SquareTile& t, LuaTable data) { t.customData = std::move(data); })
+    c.Property(
+         "customData", +[](const SquareTile& t) { return t.customData; },
+         +[](SquareTile& t, LuaTable data) { t.customData = std::move(data); })
         .Doc("a table the scripts attach to the tile");
 }
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/app/TempFolder.h"
 #include "modules/RegisterModules.h"
 #include "platform/app/Application.h"
+#include "platform/app/TempFolder.h"
 #include "platform/log/LogSinks.h"
 #include "platform/scene/World.h"
 #include "platform/script/LuaEnv.h"
@@ -82,7 +82,8 @@ struct BoxPuzzleFixture {
     }
 
     RectTransform* NewRect(const std::string& name, Transform* parent, Vector2 size) {
-        RectTransform* rt = RectTransform::Of(world.CreateObjectWith<RectTransform>(name, parent)->transform());
+        RectTransform* rt =
+            RectTransform::Of(world.CreateObjectWith<RectTransform>(name, parent)->transform());
         rt->SetSizeDelta(size);
         return rt;
     }
@@ -100,7 +101,9 @@ struct BoxPuzzleFixture {
     }
     void Release() { world.inputInjector().MouseButtonUp(0); }
     // The centre of a cell in the board's local units.
-    static Vector2 CentreOf(int row, int column) { return {-275.0f + 24 + 50 * column, -225.0f + 24 + 50 * row}; }
+    static Vector2 CentreOf(int row, int column) {
+        return {-275.0f + 24 + 50 * column, -225.0f + 24 + 50 * row};
+    }
 };
 
 }  // namespace tessary::testing

@@ -48,7 +48,8 @@ TEST(EditorTemplateTest, TheSampleEditorScreenWakesFilledAndDrawsTheSampleLevel)
     std::string error;
     LoadOptions options;
     options.assets = &ResolveFromSample;
-    auto screen = SceneTemplate::Load(kContent / "Assets/Build/BuildDepend/UI/BoxEditor.prefab", error, options);
+    auto screen =
+        SceneTemplate::Load(kContent / "Assets/Build/BuildDepend/UI/BoxEditor.prefab", error, options);
     ASSERT_NE(screen, nullptr) << error;
     SceneObject* copy = screen->Instantiate(f.world, f.canvas);
     ASSERT_NE(copy, nullptr);

@@ -20,15 +20,24 @@ TEST(MapDataTest, PlacementRules) {
         int after;
     };
     const Case cases[] = {
-        {0, AssetType::Ground, true, 1},       {1, AssetType::Ground, false, 1},
-        {4, AssetType::Ground, true, 1},       {0, AssetType::Wall, true, 2},
-        {2, AssetType::Wall, false, 2},        {0, AssetType::Goal, true, 4},
-        {4, AssetType::Goal, false, 4},        {516, AssetType::Goal, true, 4},  // the box is taken off
-        {4, AssetType::Box, true, 512},        {512, AssetType::Box, false, 512},
-        {516, AssetType::Box, true, 512},      {0, AssetType::GoalWithBox, true, 516},
-        {4, AssetType::GoalWithBox, true, 516}, {512, AssetType::GoalWithBox, true, 516},
-        {516, AssetType::GoalWithBox, false, 516}, {2, AssetType::None, false, 2},
-        {0, AssetType::Player, true, 256},     {1, AssetType::Player, true, 256},
+        {0, AssetType::Ground, true, 1},
+        {1, AssetType::Ground, false, 1},
+        {4, AssetType::Ground, true, 1},
+        {0, AssetType::Wall, true, 2},
+        {2, AssetType::Wall, false, 2},
+        {0, AssetType::Goal, true, 4},
+        {4, AssetType::Goal, false, 4},
+        {516, AssetType::Goal, true, 4},  // the box is taken off
+        {4, AssetType::Box, true, 512},
+        {512, AssetType::Box, false, 512},
+        {516, AssetType::Box, true, 512},
+        {0, AssetType::GoalWithBox, true, 516},
+        {4, AssetType::GoalWithBox, true, 516},
+        {512, AssetType::GoalWithBox, true, 516},
+        {516, AssetType::GoalWithBox, false, 516},
+        {2, AssetType::None, false, 2},
+        {0, AssetType::Player, true, 256},
+        {1, AssetType::Player, true, 256},
     };
     for (const Case& c : cases) {
         MapData map;
@@ -105,9 +114,10 @@ TEST(MapDataTest, LoadingFindsTheLastPlayerAndResetClearsIt) {
 
 TEST(MapToolsTest, PieceOfACellValue) {
     const std::pair<int, AssetType> cases[] = {
-        {0, AssetType::None},   {1, AssetType::Ground}, {2, AssetType::Wall},          {4, AssetType::Goal},
-        {512, AssetType::Box},  {256, AssetType::Player}, {516, AssetType::GoalWithBox}, {257, AssetType::Player},
-        {513, AssetType::Box},  {3, AssetType::Ground}, {6, AssetType::Wall},          {772, AssetType::GoalWithBox},
+        {0, AssetType::None},          {1, AssetType::Ground},   {2, AssetType::Wall},
+        {4, AssetType::Goal},          {512, AssetType::Box},    {256, AssetType::Player},
+        {516, AssetType::GoalWithBox}, {257, AssetType::Player}, {513, AssetType::Box},
+        {3, AssetType::Ground},        {6, AssetType::Wall},     {772, AssetType::GoalWithBox},
     };
     for (const auto& [value, piece] : cases) EXPECT_EQ(MapTools::GetAssetType(value), piece) << value;
 }
@@ -121,20 +131,20 @@ TEST(MapUITest, CellUnderAPointCountsGapsForTheNextCellAndStaysOnTheBoard) {
         int index;
     };
     const Case cases[] = {
-        {{-275, -225}, 0},                    // lower-left corner
-        {{-275 + 47.9f, -225}, 0},            // inside cell 0
-        {{-275 + 3 * 50 + 49, -200}, 4},      // the gap right of column 3 paints column 4
-        {{-275 + 3 * 50 + 48, -200}, 3},      // the last unit of column 3
-        {{-250, -225 + 50 + 49}, 2 * 11},     // the gap above row 1
-        {{275, -200}, 10},                    // the far right edge stays in column 10
-        {{274, 225}, 8 * 11 + 10},            // the top edge stays in row 8
+        {{-275, -225}, 0},                 // lower-left corner
+        {{-275 + 47.9f, -225}, 0},         // inside cell 0
+        {{-275 + 3 * 50 + 49, -200}, 4},   // the gap right of column 3 paints column 4
+        {{-275 + 3 * 50 + 48, -200}, 3},   // the last unit of column 3
+        {{-250, -225 + 50 + 49}, 2 * 11},  // the gap above row 1
+        {{275, -200}, 10},                 // the far right edge stays in column 10
+        {{274, 225}, 8 * 11 + 10},         // the top edge stays in row 8
         {{-250, 225}, 8 * 11},
     };
     for (const Case& c : cases) {
         f.log->Clear();
         EXPECT_EQ(f.ui->CellIndexAt(c.local), c.index) << c.local.x << "," << c.local.y;
-        EXPECT_TRUE(f.log->Contains(LogLevel::Info, "x:" + std::to_string(c.index % 11) + ", y:" +
-                                                        std::to_string(c.index / 11)))
+        EXPECT_TRUE(f.log->Contains(
+            LogLevel::Info, "x:" + std::to_string(c.index % 11) + ", y:" + std::to_string(c.index / 11)))
             << f.log->Text();
     }
 }

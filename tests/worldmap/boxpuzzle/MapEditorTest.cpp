@@ -54,7 +54,8 @@ TEST(MapUITest, DrawsEveryCellAndPaintsWhereThePointerIsHeld) {
     f.Frame(3);
     EXPECT_FALSE(f.ui->isRefreshMap);
     // Dragging paints every cell passed over; a press off the board paints nothing.
-    f.world.inputInjector().MouseMove(f.board->TransformPoint({BoxPuzzleFixture::CentreOf(2, 4).x, BoxPuzzleFixture::CentreOf(2, 4).y, 0}));
+    f.world.inputInjector().MouseMove(
+        f.board->TransformPoint({BoxPuzzleFixture::CentreOf(2, 4).x, BoxPuzzleFixture::CentreOf(2, 4).y, 0}));
     f.Frame(2);
     EXPECT_EQ(f.ui->mapData().At(2 * 11 + 4), 2);
     f.Release();
@@ -74,7 +75,8 @@ TEST(MapUITest, DrawsEveryCellAndPaintsWhereThePointerIsHeld) {
 TEST(MapUITest, ALevelSavedAndLoadedBackIsUnchanged) {
     BoxPuzzleFixture f;
     MapData& map = f.ui->mapData();
-    for (int i = 0; i < MapData::CellCount; ++i) map.SetIndex(i, i % 11 == 0 || i / 11 == 8 ? AssetType::Wall : AssetType::Ground);
+    for (int i = 0; i < MapData::CellCount; ++i)
+        map.SetIndex(i, i % 11 == 0 || i / 11 == 8 ? AssetType::Wall : AssetType::Ground);
     map.SetIndex(12, AssetType::Player);
     map.SetIndex(14, AssetType::Box);
     map.SetIndex(15, AssetType::GoalWithBox);
@@ -120,10 +122,14 @@ TEST(MapUITest, RefusedNamesAndFilesKeepTheCurrentMap) {
         {"notjson", "this is not a level"},
         {"array", "[1, 2, 3]"},
         {"wrongformat", R"({"format": "other", "version": 1, "width": 11, "height": 9, "cells": []})"},
-        {"wrongsize", R"({"format": "box-puzzle-level", "version": 1, "width": 10, "height": 9, "cells": []})"},
-        {"fewcells", R"({"format": "box-puzzle-level", "version": 1, "width": 11, "height": 9, "cells": [1, 2]})"},
-        {"badcell", R"({"format": "box-puzzle-level", "version": 1, "width": 11, "height": 9, "cells": ["1"]})"},
+        {"wrongsize",
+         R"({"format": "box-puzzle-level", "version": 1, "width": 10, "height": 9, "cells": []})"},
+        {"fewcells",
+         R"({"format": "box-puzzle-level", "version": 1, "width": 11, "height": 9, "cells": [1, 2]})"},
+        {"badcell",
+         R"({"format": "box-puzzle-level", "version": 1, "width": 11, "height": 9, "cells": ["1"]})"},
         {"huge", std::string(MapTools::MaxLevelBytes + 1, ' ')},
+        {"deep", std::string(MapTools::MaxLevelBytes - 1, '[')},
     };
     for (const auto& [name, text] : broken) {
         f.data.Write(std::filesystem::path("BoxLevels") / (std::string(name) + ".json"), text);
@@ -131,7 +137,8 @@ TEST(MapUITest, RefusedNamesAndFilesKeepTheCurrentMap) {
         EXPECT_FALSE(f.ui->Load(name)) << name;
         EXPECT_TRUE(f.log->Contains(LogLevel::Error, "the current map is kept") ||
                     f.log->Contains(LogLevel::Error, "bytes, more than"))
-            << name << "\n" << f.log->Text();
+            << name << "\n"
+            << f.log->Text();
         EXPECT_EQ(map.At(7), 2) << name;
     }
     f.log->Clear();

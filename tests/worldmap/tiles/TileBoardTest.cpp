@@ -79,10 +79,12 @@ TEST(CenteredGridDrawerTest, PositionOfATileIgnoresStartAndUnknownObjectsAreRepo
     b.drawer->startPos = {100, 100, 100};
     b.drawer->scale = {2, 0, 2};
     b.drawer->CreateMesh(3, 2);
-    EXPECT_EQ(b.drawer->GetPosBySceneObject(b.drawer->tiles[5]->go.TryGet()), Vector3(3, 0, 6));  // row 1, column 2
+    EXPECT_EQ(b.drawer->GetPosBySceneObject(b.drawer->tiles[5]->go.TryGet()),
+              Vector3(3, 0, 6));  // row 1, column 2
     EXPECT_EQ(b.drawer->GetPosBySceneObject(b.drawer->tiles[0]->go.TryGet()), Vector3(1, 0, 2));
     EXPECT_FALSE(b.log->Contains(LogLevel::Error, "没有找到对应坐标点"));
-    for (const SceneObject* stranger : {static_cast<const SceneObject*>(b.tile), static_cast<const SceneObject*>(nullptr)}) {
+    for (const SceneObject* stranger :
+         {static_cast<const SceneObject*>(b.tile), static_cast<const SceneObject*>(nullptr)}) {
         b.log->Clear();
         EXPECT_EQ(b.drawer->GetPosBySceneObject(stranger), Vector3::zero());
         EXPECT_TRUE(b.log->Contains(LogLevel::Error, "没有找到对应坐标点")) << b.log->Text();
@@ -104,6 +106,12 @@ TEST(CenteredGridDrawerTest, RebuildingReplacesTheBoardAndAnEmptyRangeKeepsIt) {
     b.drawer->meshRange = {0, 4};
     b.drawer->CreateMesh();
     EXPECT_EQ(b.drawer->tiles.size(), 3u);
+    // Counts no board can have are refused and keep the board.
+    b.drawer->CreateMesh(-1, 2);
+    b.drawer->CreateMesh(100000, 100000);
+    EXPECT_EQ(b.drawer->tiles.size(), 3u);
+    EXPECT_TRUE(b.log->Contains(LogLevel::Error, "a board of 100000 rows and 100000 columns is refused"));
+    b.log->Clear();
     b.drawer->ClearMesh();
     EXPECT_TRUE(b.drawer->tiles.empty());
     EXPECT_EQ(b.parent->transform()->childCount(), 0);
@@ -155,9 +163,20 @@ TEST(DiamondGridManagerTest, GeneratesTheBoardOnTheFirstFrame) {
               b.Tile(1, 1)->GetComponent<SpriteRenderer>()->sortingOrder());
 }
 
+TEST(DiamondGridManagerTest, RefusesBoardsOfMillionsOfTiles) {
+    DiamondBoard b;
+    b.grid->gridWidth = 50000;
+    b.grid->gridHeight = 50000;
+    b.Frame();
+    EXPECT_EQ(b.parent->transform()->childCount(), 0);
+    EXPECT_TRUE(b.log->Contains(LogLevel::Error, "a board of 50000 x 50000 tiles is refused"))
+        << b.log->Text();
+}
+
 TEST(DiamondGridManagerTest, WorldToGridInvertsGridToWorldAtTheEdgesAndRoundsHalvesToEven) {
     DiamondBoard b;
-    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{3, 1}, {0, 0}, {4, 0}, {0, 4}, {4, 4}, {-1, 6}}) {
+    for (const auto& [x, y] :
+         std::vector<std::pair<int, int>>{{3, 1}, {0, 0}, {4, 0}, {0, 4}, {4, 4}, {-1, 6}}) {
         EXPECT_EQ(b.grid->WorldToGrid(b.grid->GridToWorld(x, y)), (GridPoint{x, y})) << x << "," << y;
     }
     // Near a tile's corner the nearest tile wins; exactly between, halves go to the even integer.

@@ -16,6 +16,8 @@
 #include "ui/looplist/LoopListRegistration.h"
 #include "ui/text/TextTypes.h"
 #include "update/UpdateTypes.h"
+#include "worldmap/boxpuzzle/BoxPuzzleRegistration.h"
+#include "worldmap/tiles/TilesRegistration.h"
 
 namespace tessary {
 
@@ -42,6 +44,8 @@ void RegisterModules() {
     RegisterUpdateTypes();
     RegisterLoopListTypes();
     RegisterUiTextTypes();
+    RegisterTilesTypes();
+    RegisterBoxPuzzleTypes();
 }
 
 }  // namespace tessary

@@ -85,6 +85,12 @@ TEST(LuaApiCompletenessTest, EveryFunctionUnderNativeIsAnnotated) {
         if (!found) missing += path + "\n";
     }
     EXPECT_EQ(missing, "") << "reachable under native but missing from the annotations";
+    // The annotations are a Lua file editors load: it compiles.
+    ASSERT_TRUE(env.SetGlobal("api", api));
+    const LuaResult compiles =
+        env.DoString("local chunk, err = load(api, 'native.lua', 't') return err or ''");
+    ASSERT_TRUE(compiles.ok) << compiles.error;
+    EXPECT_EQ(compiles.values.at(0).AsString(), "");
     // The walk reaches the functions that do their own stack work as well as the typed ones.
     const auto has = [&functions](const std::string& path) {
         return std::find(functions.begin(), functions.end(), path) != functions.end();

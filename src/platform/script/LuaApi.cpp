@@ -132,10 +132,27 @@ void WriteFunction(std::ostream& out, const std::string& owner, const MethodGrou
     out << ") end\n\n";
 }
 
+bool IsLuaIdentifier(std::string_view name) {
+    if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
+    for (const char ch : name) {
+        const bool ok =
+            (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_';
+        if (!ok) return false;
+    }
+    return true;
+}
+
 void WriteEnum(std::ostream& out, const EnumInfo& e) {
     WriteDoc(out, e.doc());
     out << "---@enum " << EnumName(e) << "\n" << EnumName(e) << " = {\n";
-    for (const auto& [name, value] : e.values()) out << "    " << name << " = " << value << ",\n";
+    for (const auto& [name, value] : e.values()) {
+        // Member names that are not Lua identifiers (Chinese ones, say) are written as string keys.
+        if (IsLuaIdentifier(name)) {
+            out << "    " << name << " = " << value << ",\n";
+        } else {
+            out << "    [\"" << name << "\"] = " << value << ",\n";
+        }
+    }
     out << "}\n\n";
 }
 
@@ -209,10 +226,8 @@ void EmitLuaApi(std::ostream& out) {
     out << "---@class native\nnative = {}\n\n";
     out << "--- True for nil and for destroyed engine objects.\n---@param obj any\n---@return boolean\n"
            "function native.IsNull(obj) end\n\n";
-    for (const EnumInfo* e : registry.Enums()) {
-        if (!e->scope()) WriteEnum(out, *e);
-    }
-    // Group tables of dotted class names ("native.PatchEventDefine"), each declared once before use.
+    // Group tables of dotted class names ("native.PatchEventDefine"), each declared once before use
+    // (dotted enumerations such as "native.LittleGame.AssetType" live in them too).
     std::set<std::string> groups;
     for (const ClassInfo* cls : registry.Classes()) {
         const std::string& name = cls->name();
@@ -221,6 +236,9 @@ void EmitLuaApi(std::ostream& out) {
             if (registry.FindClass(group) || !groups.insert(group).second) continue;
             out << "native." << group << " = {}\n\n";
         }
+    }
+    for (const EnumInfo* e : registry.Enums()) {
+        if (!e->scope()) WriteEnum(out, *e);
     }
     for (const ClassInfo* cls : registry.Classes()) WriteClass(out, *cls);
 }

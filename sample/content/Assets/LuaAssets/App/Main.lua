@@ -38,6 +38,7 @@ function Main.Start()
     end
     require("App/ListScreen").Show()
     require("App/ChatLine").Show()
+    require("App/BoxPuzzle").Show()
     Network.Start()
     require("App/MapDownload").Start()
 end

@@ -84,12 +84,10 @@ void InputInjector::Push(InputEvent event) {
 
 void InputInjector::ApplyDue(InputState& state, long long frame) {
     lastApplied_ = frame;
-    std::deque<InputEvent> later;
+    // Runs every frame: nothing is allocated, the due events are applied in order and then removed.
+    if (queue_.empty()) return;
     for (const InputEvent& event : queue_) {
-        if (event.frame > frame) {
-            later.push_back(event);
-            continue;
-        }
+        if (event.frame > frame) continue;
         const Vector2 point{event.position.x, event.position.y};
         switch (event.kind) {
             case InputEvent::Kind::KeyDown:
@@ -118,7 +116,7 @@ void InputInjector::ApplyDue(InputState& state, long long frame) {
                 break;
         }
     }
-    queue_.swap(later);
+    std::erase_if(queue_, [frame](const InputEvent& event) { return event.frame <= frame; });
 }
 
 }  // namespace tessary

@@ -14,6 +14,7 @@
 #include "script/ScriptTypes.h"
 #include "sdk/SdkTypes.h"
 #include "ui/looplist/LoopListRegistration.h"
+#include "ui/widgets/WidgetsRegistration.h"
 #include "update/UpdateTypes.h"
 
 namespace tessary {
@@ -40,6 +41,7 @@ void RegisterModules() {
     RegisterBootTypes();
     RegisterUpdateTypes();
     RegisterLoopListTypes();
+    RegisterWidgetsTypes();
 }
 
 }  // namespace tessary

@@ -14,6 +14,7 @@
 #include "script/ScriptTypes.h"
 #include "sdk/SdkTypes.h"
 #include "ui/looplist/LoopListRegistration.h"
+#include "ui/visuals/VisualsRegistration.h"
 #include "ui/widgets/WidgetsRegistration.h"
 #include "update/UpdateTypes.h"
 
@@ -42,6 +43,7 @@ void RegisterModules() {
     RegisterUpdateTypes();
     RegisterLoopListTypes();
     RegisterWidgetsTypes();
+    RegisterVisualsTypes();
 }
 
 }  // namespace tessary

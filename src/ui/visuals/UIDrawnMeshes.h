@@ -26,6 +26,7 @@ class SuperUIMesh : public MaskableGraphic {
 public:
     static void Reflect(ClassBuilder<SuperUIMesh>& c);
     std::shared_ptr<Texture> mainTexture() const override;
+    bool snapshotMesh() const override { return true; }
 
     Handle<Renderer> render;
 
@@ -41,6 +42,7 @@ class SuperUIParticle : public MaskableGraphic {
 public:
     static void Reflect(ClassBuilder<SuperUIParticle>& c);
     std::shared_ptr<Texture> mainTexture() const override;
+    bool snapshotMesh() const override { return true; }
 
     Handle<ParticleSystem> ps;
     Handle<Renderer> psr;

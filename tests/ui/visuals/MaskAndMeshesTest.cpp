@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "VisualsFixture.h"
 #include "platform/anim/Animator.h"
@@ -14,6 +15,7 @@
 #include "platform/render/Shader.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasUpdateRegistry.h"
+#include "platform/ui/LayoutSnapshot.h"
 #include "ui/visuals/GuideMaskController.h"
 #include "ui/visuals/PlayUIAnimation.h"
 #include "ui/visuals/UIDrawnMeshes.h"
@@ -224,6 +226,23 @@ TEST(UIDrawnParticleTest, LiveParticlesBecomeQuadsInTheNodesSpace) {
         EXPECT_TRUE(v.color == Color(1, 0, 0, 1));
     }
     EXPECT_EQ(graphic->mainTexture(), Texture2D::whiteTexture());
+
+    // The layout snapshot shows the drawn particles.
+    const nlohmann::json snapshot = LayoutSnapshot(f.world);
+    const nlohmann::json* found = nullptr;
+    for (const nlohmann::json& node : snapshot["canvases"][0]["children"]) {
+        if (node["name"] == "Particles") found = &node;
+    }
+    ASSERT_NE(found, nullptr) << snapshot.dump(2);
+    bool listed = false;
+    for (const nlohmann::json& c : (*found)["components"]) {
+        if (c["type"] != "SuperUIParticle") continue;
+        listed = true;
+        EXPECT_EQ(c["mesh"]["vertices"], 12);
+        EXPECT_EQ(c["mesh"]["triangles"], 6);
+        EXPECT_EQ(c["mesh"]["bounds"]["width"], 2);
+    }
+    EXPECT_TRUE(listed) << found->dump(2);
 }
 
 }  // namespace

@@ -11,12 +11,9 @@
 namespace tessary {
 namespace {
 
-// Shared by every instance: rebuilds never overlap (main thread, one graphic at a time).
+// Shared by every instance: rebuilds never overlap (main thread, one graphic at a time). The mesh's
+// own lists are read in place and the vertex helper keeps its capacity, so nothing else is needed.
 struct Scratch {
-    std::vector<Vector3> positions;
-    std::vector<Color> colors;
-    std::vector<Vector2> uvs;
-    std::vector<int> indices;
     Mesh bake;
 };
 
@@ -61,7 +58,6 @@ void SuperUIMesh::OnPopulateMesh(VertexHelper& vh) {
     const MeshFilter* filter = sceneObject()->GetComponent<MeshFilter>();
     const Mesh* mesh = filter ? filter->sharedMesh() : nullptr;
     if (!mesh) return;
-    Scratch& s = SharedScratch();
     const std::vector<Vector3>& positions = mesh->vertices();
     const std::vector<Vector2>& uvs = mesh->uv();
     for (std::size_t i = 0; i < positions.size(); ++i) {
@@ -71,12 +67,7 @@ void SuperUIMesh::OnPopulateMesh(VertexHelper& vh) {
         v.uv0 = i < uvs.size() ? uvs[i] : Vector2();
         vh.AddVert(v);
     }
-    s.indices.clear();
-    if (mesh->subMeshCount() > 0) {
-        const std::vector<int> first = mesh->GetTriangles(0);
-        s.indices.insert(s.indices.end(), first.begin(), first.end());
-    }
-    AddTriangles(vh, s.indices, static_cast<int>(positions.size()));
+    AddTriangles(vh, mesh->SubMeshIndices(0), static_cast<int>(positions.size()));
 }
 
 // ---- SuperUIParticle
@@ -116,8 +107,8 @@ void SuperUIParticle::OnPopulateMesh(VertexHelper& vh) {
         v.uv0 = i < uvs.size() ? uvs[i] : Vector2();
         vh.AddVert(v);
     }
-    s.indices = s.bake.triangles();
-    AddTriangles(vh, s.indices, static_cast<int>(positions.size()));
+    // The bake writes one sub-mesh: its indices are all the triangles.
+    AddTriangles(vh, s.bake.SubMeshIndices(0), static_cast<int>(positions.size()));
 }
 
 // ---- reflection

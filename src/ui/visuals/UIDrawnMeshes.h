@@ -7,8 +7,8 @@
 //                    space, with their colours, using the node's renderer material (the plain white
 //                    texture without one).
 // Both switch their scene renderer off (they are drawn only through the UI), take no pointer hits
-// and rebuild every frame into class-wide scratch lists, so a rebuild allocates nothing once the
-// lists have grown.
+// and rebuild every frame, reading the meshes' lists in place (the particles are baked into one
+// class-wide mesh), so a rebuild allocates nothing of its own once the vertex lists have grown.
 #include <memory>
 #include <vector>
 

@@ -15,6 +15,8 @@
 #include "sdk/SdkTypes.h"
 #include "ui/looplist/LoopListRegistration.h"
 #include "ui/text/TextTypes.h"
+#include "ui/visuals/VisualsRegistration.h"
+#include "ui/widgets/WidgetsRegistration.h"
 #include "update/UpdateTypes.h"
 #include "worldmap/boxpuzzle/BoxPuzzleRegistration.h"
 #include "worldmap/tiles/TilesRegistration.h"
@@ -46,6 +48,8 @@ void RegisterModules() {
     RegisterUiTextTypes();
     RegisterTilesTypes();
     RegisterBoxPuzzleTypes();
+    RegisterWidgetsTypes();
+    RegisterVisualsTypes();
 }
 
 }  // namespace tessary

@@ -62,6 +62,12 @@ public:
     bool SetTriangles(std::vector<int> triangles, int subMesh, bool calculateBounds = true);
     // Empty (and an error) for a sub-mesh index out of range.
     std::vector<int> GetTriangles(int subMesh) const;
+    // The same without a copy (an empty list for a sub-mesh index out of range, without an error):
+    // for code that reads the indices every frame.
+    const std::vector<int>& SubMeshIndices(int subMesh) const {
+        static const std::vector<int> kNone;
+        return subMesh >= 0 && subMesh < subMeshCount() ? subMeshes_[static_cast<std::size_t>(subMesh)] : kNone;
+    }
     int subMeshCount() const { return static_cast<int>(subMeshes_.size()); }
     // Grows with empty sub-meshes or drops the last ones (0 drops all); negative counts log an error.
     void SetSubMeshCount(int count);

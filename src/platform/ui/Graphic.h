@@ -129,6 +129,9 @@ public:
     Vector2 PixelAdjustPoint(const Vector2& point) const;
     // Resizes the rectangle to the content's natural size (nothing for a plain graphic).
     virtual void SetNativeSize() {}
+    // Whether the layout snapshot lists the mesh itself (graphics whose mesh is their content, such as
+    // meshes and particles drawn through the UI).
+    virtual bool snapshotMesh() const { return false; }
 
     // ---- the canvas renderer's state
     Color canvasRendererColor() const;

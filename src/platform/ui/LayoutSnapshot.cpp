@@ -56,6 +56,24 @@ json WorldRect(const SceneObject& object) {
             {"height", Round3(maxY - minY)}};
 }
 
+// Vertex and triangle counts and the local bounds of the vertices.
+json MeshState(const VertexHelper& mesh) {
+    const std::vector<UIVertex>& vertices = mesh.vertices();
+    json bounds = nullptr;
+    if (!vertices.empty()) {
+        float minX = vertices[0].position.x, maxX = minX, minY = vertices[0].position.y, maxY = minY;
+        for (const UIVertex& v : vertices) {
+            minX = std::min(minX, v.position.x);
+            maxX = std::max(maxX, v.position.x);
+            minY = std::min(minY, v.position.y);
+            maxY = std::max(maxY, v.position.y);
+        }
+        bounds = {{"x", Round3(minX)}, {"y", Round3(minY)}, {"width", Round3(maxX - minX)},
+                  {"height", Round3(maxY - minY)}};
+    }
+    return {{"vertices", vertices.size()}, {"triangles", mesh.indices().size() / 3}, {"bounds", bounds}};
+}
+
 json ComponentState(const Component& component) {
     json entry = {{"type", std::string(component.Type().name())}};
     if (const auto* text = dynamic_cast<const Text*>(&component)) entry["text"] = text->text();
@@ -69,6 +87,7 @@ json ComponentState(const Component& component) {
         const Color& c = graphic->color();
         entry["color"] = {{"r", Round3(c.r)}, {"g", Round3(c.g)}, {"b", Round3(c.b)}, {"a", Round3(c.a)}};
         entry["alpha"] = Round3(CanvasGroup::GetEffectiveAlpha(graphic->transform()));
+        if (graphic->snapshotMesh()) entry["mesh"] = MeshState(graphic->mesh());
     }
     return entry;
 }

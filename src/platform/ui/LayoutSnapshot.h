@@ -9,7 +9,9 @@
 //                                                    state: Text "text"; Image "sprite" (name or
 //                                                    null), "fillAmount", "imageType"; every
 //                                                    Graphic "color" {r, g, b, a} and "alpha" (the
-//                                                    effective CanvasGroup alpha)
+//                                                    effective CanvasGroup alpha); graphics whose
+//                                                    mesh is their content also "mesh" {vertices,
+//                                                    triangles, bounds} (local space)
 //           "children": [ node, ... ]}               active children only
 // Numbers are rounded to 3 decimals (and -0 written as 0) so tiny float noise does not show.
 #include <nlohmann/json_fwd.hpp>

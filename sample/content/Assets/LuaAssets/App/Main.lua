@@ -39,6 +39,7 @@ function Main.Start()
     require("App/ListScreen").Show()
     require("App/ChatLine").Show()
     require("App/BoxPuzzle").Show()
+    require("App/GuideScreen").Show()
     Network.Start()
     require("App/MapDownload").Start()
 end

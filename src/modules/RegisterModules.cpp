@@ -14,6 +14,8 @@
 #include "script/ScriptTypes.h"
 #include "sdk/SdkTypes.h"
 #include "ui/looplist/LoopListRegistration.h"
+#include "ui/marquee/MarqueeRegistration.h"
+#include "ui/effects/EffectsRegistration.h"
 #include "update/UpdateTypes.h"
 
 namespace tessary {
@@ -40,6 +42,8 @@ void RegisterModules() {
     RegisterBootTypes();
     RegisterUpdateTypes();
     RegisterLoopListTypes();
+    RegisterMarqueeTypes();
+    RegisterEffectsTypes();
 }
 
 }  // namespace tessary

@@ -174,7 +174,10 @@ Task BulletScreenDisplayer::CreateBullet(std::string text, int showBoxIndex, Scr
         Log::Error("BulletScreenDisplayer.AddBullet: textPrefab is not set");
         co_return;
     }
-    SceneObject* copy = world()->Instantiate(*prefab);
+    // Made under the displayer (beside the lanes, far outside the area) so that the canvas lays
+    // its text out before the comment picks a lane.
+    SceneObject* copy = world()->Instantiate(*prefab, transform(), false);
+    copy->SetActive(true);
     copy->transform()->SetLocalPosition(Vector3(10000, 10000, 10000));
     BulletScreenTextElement* element = copy->AddComponent<BulletScreenTextElement>();
     element->SetText(text, RandomColor(), direction);

@@ -24,9 +24,12 @@ Text* HorseRaceLamp::ContentText() {
 }
 
 void HorseRaceLamp::StartMsg(const std::string& text) {
+    // Only a text that joins the queue pushes out the oldest one: an empty text loses nothing.
     const std::size_t limit = MESSAGE_MAX_COUNT > 0 ? static_cast<std::size_t>(MESSAGE_MAX_COUNT) : 0;
-    while (!_msg.empty() && _msg.size() >= limit) _msg.pop_front();
-    if (!text.empty() && limit > 0) _msg.push_back(text);
+    if (!text.empty() && limit > 0) {
+        while (_msg.size() >= limit) _msg.pop_front();
+        _msg.push_back(text);
+    }
     if (_showing == DisplayStatus::NONE) ShowNext();
 }
 

@@ -37,6 +37,7 @@ function Main.Start()
         frames = frames + 1
     end
     require("App/ListScreen").Show()
+    require("App/RewardScreen").Show()
     Network.Start()
     require("App/MapDownload").Start()
 end

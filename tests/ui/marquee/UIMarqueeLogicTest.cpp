@@ -111,6 +111,17 @@ TEST(UIMarqueeLogicTest, IdleLoopStepsEveryIntervalAndANewLoopStopsTheSpin) {
     EXPECT_EQ(f.wheel->GetCurrentIndex(), at);
 }
 
+TEST(UIMarqueeLogicTest, CallbackMayStartTheIdleLoopAgain) {
+    Wheel f;
+    f.wheel->expedite_interval = 0.01f;
+    f.Run("wheel:SetExpediteLoop(2, function() stopped = wheel:GetCurrentIndex(); wheel:SetNormalLoop(-1) end)");
+    ASSERT_TRUE(f.FramesUntil([&] { return f.env.GetGlobal<int>("stopped").has_value(); }, 5.0));
+    EXPECT_EQ(f.env.GetGlobal<int>("stopped").value_or(-1), 2);
+    EXPECT_TRUE(f.wheel->IsRunning());
+    f.FramesUntil([] { return false; }, 1.05);
+    EXPECT_EQ(f.wheel->GetCurrentIndex(), 3);  // idling on from the slot it stopped on
+}
+
 TEST(UIMarqueeLogicTest, RingFromAScriptTablePicksTheConfigurationForItsSize) {
     Wheel f(0);
     for (int i = 0; i < 8; ++i) {

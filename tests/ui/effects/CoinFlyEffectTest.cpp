@@ -153,3 +153,34 @@ TEST(CoinFlyEffectTest, DegenerateBursts) {
 
 }  // namespace
 }  // namespace tessary::testing
+
+namespace tessary::testing {
+namespace {
+
+TEST(CoinFlyEffectTest, SettingsAndCellFlightFromScripts) {
+    Burst f(1, 1);
+    SceneObject* loose = f.NewRect("Loose", f.canvas, {10, 10})->sceneObject();
+    loose->AddComponent<CoinFlyCell>();
+    ASSERT_TRUE(f.env.SetGlobal("cell", loose->GetComponent<CoinFlyCell>()));
+    f.Run(R"(
+        local waves = native.RangeType()
+        waves.Min = 2
+        waves.Max = 2
+        effect.coinCount = waves
+        effect.speed = 0.1
+        assert(effect.coinCount.Min == 2 and #effect.coins == 1 and #effect.startPos == 1)
+        cell:ToFlyCell({native.Vector3(0, 50, 0), native.Vector3(80, 0, 0)}, 0.1)
+        assert(cell.sequence)
+        effect:StartAni()
+    )");
+    const Handle<SceneObject> looseHandle = loose->GetHandle();
+    f.FramesUntil([] { return false; }, 0.15);
+    ASSERT_FALSE(looseHandle.IsNull());
+    EXPECT_NEAR(loose->transform()->localPosition().y, 25.0f, 25.0f);  // on the way down from the first point
+    f.FramesUntil([&] { return looseHandle.IsNull(); }, 1.0);
+    EXPECT_TRUE(looseHandle.IsNull());
+    EXPECT_EQ(f.effect->LaunchedCount(), 2);
+}
+
+}  // namespace
+}  // namespace tessary::testing

@@ -206,6 +206,14 @@ TEST(BulletScreenTest, BoxColourClearAndMissingText) {
     EXPECT_EQ(f.Comments(0).size() + f.Comments(1).size(), 1u);
 }
 
+TEST(BulletScreenTest, ZeroDurationCommentsFinishAtOnceAndNeverBlockALane) {
+    Screen f(1, CreateType::Sequence, 0.0f);
+    for (int i = 0; i < 5; ++i) f.displayer->AddBullet("quick", 0, 0);
+    f.FramesUntil([] { return false; }, 0.2);
+    EXPECT_TRUE(f.Comments(0).empty());
+    EXPECT_EQ(f.displayer->PendingCount(), 0);
+}
+
 TEST(BulletScreenTest, UtilityFromScripts) {
     Screen f(1);
     f.Run(R"(

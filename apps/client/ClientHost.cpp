@@ -41,6 +41,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/time/Clock.h"
 #include "platform/time/RealtimeRunner.h"
+#include "platform/tween/TweenPhase.h"
 #include "platform/ui/LayoutSnapshot.h"
 #include "sdk/EventTrackProxy.h"
 #include "update/PlayWhileDownload.h"
@@ -233,6 +234,7 @@ public:
             World world(simulated);
             World::Scope scope(world);
             world.AddPhaseHandler(FramePhase::Input, [](World& w) { PlatformSdk::DispatchMessages(w); });
+            AttachTweens(world);  // the process-wide tween manager runs in the frame's tween phase
             AppEvents appEvents = Schedule(events, world);
             bool snapshotTaken = false;
             if (options_.snapshotAt > 0) {

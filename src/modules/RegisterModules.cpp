@@ -17,6 +17,8 @@
 #include "ui/text/TextTypes.h"
 #include "ui/visuals/VisualsRegistration.h"
 #include "ui/widgets/WidgetsRegistration.h"
+#include "ui/marquee/MarqueeRegistration.h"
+#include "ui/effects/EffectsRegistration.h"
 #include "update/UpdateTypes.h"
 #include "worldmap/boxpuzzle/BoxPuzzleRegistration.h"
 #include "worldmap/tiles/TilesRegistration.h"
@@ -50,6 +52,8 @@ void RegisterModules() {
     RegisterBoxPuzzleTypes();
     RegisterWidgetsTypes();
     RegisterVisualsTypes();
+    RegisterMarqueeTypes();
+    RegisterEffectsTypes();
 }
 
 }  // namespace tessary

@@ -40,6 +40,7 @@ function Main.Start()
     require("App/ChatLine").Show()
     require("App/BoxPuzzle").Show()
     require("App/GuideScreen").Show()
+    require("App/RewardScreen").Show()
     Network.Start()
     require("App/MapDownload").Start()
 end

@@ -1,5 +1,6 @@
 #include "modules/RegisterModules.h"
 
+#include "actors/ActorsRegistration.h"
 #include "assets/AssetsReflection.h"
 #include "boot/BootTypes.h"
 #include "net/NetTypes.h"
@@ -40,6 +41,7 @@ void RegisterModules() {
     RegisterBootTypes();
     RegisterUpdateTypes();
     RegisterLoopListTypes();
+    RegisterActorsTypes();
 }
 
 }  // namespace tessary

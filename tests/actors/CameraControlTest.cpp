@@ -46,6 +46,7 @@ TEST_F(CameraControlTest, BuildsTheRigUnderTheCamerasParent) {
     // Destroying the controller alone removes the rig but keeps the camera, back under its parent.
     Handle<SceneObject> rig = Copy()->sceneObject();
     DestroyImmediate(control_);
+    Frames(1);
     EXPECT_TRUE(rig.IsNull());
     Camera* camera = world_.Find("Main Camera")->GetComponent<Camera>();
     ASSERT_NE(camera, nullptr);

@@ -28,13 +28,14 @@ TEST_F(CameraFollowTest, TrailsBehindAndAboveTheObject) {
     EXPECT_NEAR(follow_->distance, std::sqrt(989.0f), 1e-3f) << "no authored distance";
     follow_->SetLookAtObject(object_->sceneObject(), {0, 30, -40}, Quaternion::identity());
     EXPECT_TRUE(camera_->enabled());
-    // The object runs along +z at 5 units per second; the anchor keeps up behind it.
+    // The object runs along +z at 0.1 per frame. Every move restarts the blend, so each frame the
+    // anchor closes dt / smoothtime = 0.04 of the gap: it settles 0.1 x 0.96 / 0.04 = 2.4 behind.
     for (int i = 0; i < 300; ++i) {
         object_->Translate({0, 0, 0.1f}, Space::World);
         Frames(1);
     }
     const Vector3 expected = object_->position() + Vector3(0, 11, -std::sqrt(989.0f - 121.0f));
-    EXPECT_NEAR(Vector3::Distance(follow_->GetPositon(), expected), 0.0f, 0.2f);
+    EXPECT_NEAR(Vector3::Distance(follow_->GetPositon(), expected - Vector3(0, 0, 2.4f)), 0.0f, 0.01f);
     Frames(100);
     EXPECT_NEAR(Vector3::Distance(follow_->GetPositon(), expected), 0.0f, 1e-3f);
     // The camera copies the anchor, which looks at the object.

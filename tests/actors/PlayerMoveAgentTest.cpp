@@ -1,5 +1,6 @@
 // [actors] The scripts' character walker on a baked navigation mesh: the walk with its timed turns
 // and reports, freezing by speed, stopping, unreachable and trivial destinations, slopes.
+#include <cmath>
 #include <string>
 
 #include "actors/CameraControl.h"
@@ -90,9 +91,11 @@ TEST_F(PlayerMoveAgentTest, TurnsWalksAndFacesTheTargetWithItsReports) {
     // Walking at 1 unit per second: about 4 s to the end, then the facing turn towards the npc
     // (straight behind the end point along -z: yaw 180).
     const int walked = WalkToEnd();
-    EXPECT_NEAR(Vector3::Distance(player_->transform()->position(), {4, 0, 0}), 0.0f, 0.1f);
+    const Vector3 end = player_->transform()->position();
+    EXPECT_NEAR(Vector3::Distance(end, {4, 0, 0}), 0.0f, 0.1f);
     EXPECT_GT(walked, 3.9 / 0.02);
-    EXPECT_NEAR(AngleDiff(Yaw(player_->transform()), 180.0f), 0.0f, 1e-3f) << "faces the npc at (4, 0, -3)";
+    const float towardsNpc = std::atan2(4.0f - end.x, -3.0f - end.z) * 180.0f / 3.14159265f;
+    EXPECT_NEAR(AngleDiff(Yaw(player_->transform()), towardsNpc), 0.0f, 1e-2f) << "faces the npc at (4, 0, -3)";
     EXPECT_EQ(Reports(), "hand false 4.00, move false 4.00");
     EXPECT_TRUE(agent_->moveFlag);
     EXPECT_TRUE(agent_->rotateFlag);

@@ -37,6 +37,7 @@ function Main.Start()
         frames = frames + 1
     end
     require("App/ListScreen").Show()
+    require("App/Adventure").Start()
     Network.Start()
     require("App/MapDownload").Start()
 end

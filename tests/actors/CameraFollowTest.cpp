@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "actors/CameraFollow.h"
+#include "platform/path/WaypointMover.h"
+#include "platform/path/WaypointPath.h"
 #include "platform/render/Camera.h"
 #include "ActorFixture.h"
 
@@ -74,6 +76,23 @@ TEST_F(CameraFollowTest, DragOrbitsTheObjectAndReleaseEasesBack) {
     Frames(100);
     EXPECT_NEAR(Vector3::Distance(follow_->transform()->position(), rest), 0.0f, 1e-2f);
     EXPECT_EQ(follow_->transform()->parent(), nullptr) << "back under its own parent";
+}
+
+TEST_F(CameraFollowTest, RegisteredFollowRecordsTheAnchorAtEachWaypoint) {
+    auto* path = world_.CreateObject("Track")->AddComponent<WaypointPath>();
+    path->points = {{0, 0, 0}, {0, 0, 2}, {0, 0, 4}};
+    auto* mover = object_->sceneObject()->AddComponent<WaypointMover>();
+    mover->speed = 2;
+    follow_->isRegister = true;
+    follow_->SetLookAtObject(object_->sceneObject(), {0, 11, -29}, Quaternion::identity());
+    mover->SetPath(path);
+    Frames(52);  // past waypoint 1 at 1 s
+    EXPECT_EQ(follow_->playPassPoint, 1);
+    const Vector3 recorded = follow_->recordCameraPosition;
+    EXPECT_LT(recorded.z, 0.0f) << "the anchor's pose when the object reached waypoint 1";
+    Frames(60);
+    EXPECT_EQ(follow_->playPassPoint, 2);
+    EXPECT_NE(follow_->recordCameraPosition, recorded);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "actors/CameraControl.h"
 #include "actors/MoveAgent.h"
 #include "actors/MoverBase.h"
+#include "platform/anim/Animator.h"
 #include "platform/input/KeyCode.h"
 #include "platform/render/Camera.h"
 #include "platform/script/LuaEnv.h"
@@ -140,11 +141,31 @@ TEST_F(MoveAgentTest, TheKeyboardDriverStepsTheAgent) {
     Frames(1);
     EXPECT_NEAR(agent_->paths.back().x, player_->transform()->position().x + 0.5f, 0.1f);
 
-    // The animation switch stores the state and ignores a repeat.
+}
+
+TEST_F(MoveAgentTest, TheDriverSwitchesTheAnimatorTriggers) {
+    auto* animator = player_->AddComponent<Animator>();
+    animator->parameters = {{"idle", AnimatorParameterType::Trigger}, {"run", AnimatorParameterType::Trigger}};
+    animator->states = {{"Idle"}, {"Run"}};
+    animator->transitions = {{"", "Run", {{"run", AnimatorConditionMode::If}}},
+                             {"", "Idle", {{"idle", AnimatorConditionMode::If}}}};
+    animator->defaultState = "Idle";
+    auto* driver = player_->AddComponent<MoverBase>();
+    EXPECT_EQ(driver->animator.TryGet(), animator);
     driver->Play(MoveState::run);
-    EXPECT_EQ(driver->preanimation, MoveState::run);
+    Frames(2);
+    EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).name, "Run");
+    // Switching within one frame drops the previous trigger: only the last state plays.
     driver->Play(MoveState::idle);
+    driver->Play(MoveState::run);
+    driver->Play(MoveState::idle);
+    Frames(3);
+    EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).name, "Idle");
     EXPECT_EQ(driver->preanimation, MoveState::idle);
+    // A repeat changes nothing.
+    driver->Play(MoveState::idle);
+    Frames(2);
+    EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).name, "Idle");
 }
 
 }  // namespace

@@ -123,6 +123,15 @@ TEST_F(PlayerMoveAgentTest, WithoutATargetTheWalkStartsAndReportsAtOnce) {
     EXPECT_EQ(Reports(), "hand false 3.00, move false 3.00");
 }
 
+TEST_F(PlayerMoveAgentTest, AFastWalkLandsOnItsCornersInsteadOfSwingingRound) {
+    // 1 unit per frame against a corner 3.37 away: the fourth step is cut to the corner.
+    agent_->moveSpeed = 50;
+    ASSERT_TRUE(agent_->SetDestination({3.37f, 0, 0}, nullptr, nullptr));
+    EXPECT_LT(WalkToEnd(50), 50);
+    EXPECT_FALSE(agent_->MoveStatus());
+    EXPECT_NEAR(player_->transform()->position().x, 3.37f, 0.05f);
+}
+
 TEST_F(PlayerMoveAgentTest, SpeedZeroFreezesAndSpeedResumesSilently) {
     ASSERT_TRUE(agent_->SetDestination({3, 0, 0}, nullptr, nullptr));
     Reports();

@@ -1,5 +1,6 @@
 #include "modules/RegisterModules.h"
 
+#include "actors/ActorsRegistration.h"
 #include "assets/AssetsReflection.h"
 #include "boot/BootTypes.h"
 #include "net/NetTypes.h"
@@ -54,6 +55,7 @@ void RegisterModules() {
     RegisterVisualsTypes();
     RegisterMarqueeTypes();
     RegisterEffectsTypes();
+    RegisterActorsTypes();
 }
 
 }  // namespace tessary

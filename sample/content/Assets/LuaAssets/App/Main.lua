@@ -41,6 +41,7 @@ function Main.Start()
     require("App/BoxPuzzle").Show()
     require("App/GuideScreen").Show()
     require("App/RewardScreen").Show()
+    require("App/Adventure").Start()
     Network.Start()
     require("App/MapDownload").Start()
 end

@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "platform/assetpkg/Checksum.h"
 
 namespace tessary {
 
@@ -48,6 +51,7 @@ BundleStream::~BundleStream() {
 }
 
 void BundleStream::Open(const std::string& path, std::string_view key) {
+    path_ = path;
     if (!ParseBundleKey(key, _keyBytes)) {
         error_ = "the bundle scrambling key must be 4 ASCII letters (check the settings file)";
         return;
@@ -88,8 +92,42 @@ bool BundleStream::Seek(uint64_t position) {
     return true;
 }
 
+bool BundleStream::PreloadWithCrc(uint32_t& storedCrc) {
+    if (fd_ < 0) return false;
+    if (length_ > kPreloadLimit) {
+        error_ = path_ + " is too large to be checked in memory";
+        return false;
+    }
+    auto bytes = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(length_) + 1);
+    // Pieces small enough to stay in the cache between the read, the checksum and the XOR.
+    constexpr size_t kPiece = 256u << 10;
+    uint32_t crc = 0;
+    uint64_t done = 0;
+    while (done < length_) {
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(kPiece, length_ - done));
+        ssize_t n;
+        do {
+            n = ::pread(fd_, bytes.get() + done, want, static_cast<off_t>(done));
+        } while (n < 0 && errno == EINTR);
+        if (n <= 0) {
+            error_ = "cannot read " + path_ + (n < 0 ? std::string(": ") + std::strerror(errno) : ": the file got shorter");
+            return false;
+        }
+        crc = Crc32(bytes.get() + done, static_cast<size_t>(n), crc);
+        XorScramble(bytes.get() + done, static_cast<size_t>(n), done, _keyBytes);
+        done += static_cast<uint64_t>(n);
+    }
+    storedCrc = crc;
+    preload_ = std::move(bytes);
+    return true;
+}
+
 bool BundleStream::ReadAt(uint64_t position, uint8_t* destination, size_t count) {
     if (fd_ < 0 || position > length_ || count > length_ - position) return false;
+    if (preload_) {
+        if (count > 0) std::memcpy(destination, preload_.get() + position, count);
+        return true;
+    }
     Seek(position);
     size_t done = 0;
     while (done < count) {

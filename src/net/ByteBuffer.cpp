@@ -44,13 +44,6 @@ ByteBuffer::ByteBuffer() : mode_(Mode::Write) {}
 
 ByteBuffer::ByteBuffer(std::vector<std::uint8_t> data) : stream_(std::move(data)), mode_(Mode::Read) {}
 
-ByteBuffer::ByteBuffer(const std::uint8_t* data, std::size_t size) : mode_(Mode::Read) {
-    // A view is marked by a non-null pointer, also for an empty body.
-    static constexpr std::uint8_t kNothing = 0;
-    view_ = size > 0 && data ? data : &kNothing;
-    viewSize_ = size > 0 && data ? size : 0;
-}
-
 ByteBuffer::ByteBuffer(const ByteBuffer& other) : mode_(other.mode_) { Assign(other); }
 
 ByteBuffer::ByteBuffer(ByteBuffer&& other) : mode_(other.mode_) {

@@ -100,7 +100,7 @@ bool BundleStream::PreloadWithCrc(uint32_t& storedCrc) {
     }
     auto bytes = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(length_) + 1);
     // Pieces small enough to stay in the cache between the read, the checksum and the XOR.
-    constexpr size_t kPiece = 256u << 10;
+    constexpr size_t kPiece = 64u << 10;
     uint32_t crc = 0;
     uint64_t done = 0;
     while (done < length_) {

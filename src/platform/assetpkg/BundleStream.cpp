@@ -14,9 +14,13 @@ namespace tessary {
 
 std::string BundleStream::KEY;
 
-void XorScramble(uint8_t* data, size_t count, uint64_t filePosition, const BundleKeyBytes& key) {
-    // An 8-byte pattern starting at key[filePosition mod 4] repeats exactly every 8 bytes,
-    // so the bulk of the buffer is XORed a word at a time.
+namespace {
+
+// destination[i] = source[i] XOR the key byte of file position filePosition + i (the two may be
+// the same buffer). An 8-byte pattern starting at key[filePosition mod 4] repeats exactly every 8
+// bytes, so the bulk of the buffer is XORed a word at a time.
+void XorInto(uint8_t* destination, const uint8_t* source, size_t count, uint64_t filePosition,
+             const BundleKeyBytes& key) {
     const size_t phase = static_cast<size_t>(filePosition & 3);
     uint8_t pattern[8];
     for (size_t j = 0; j < 8; ++j) pattern[j] = key[(phase + j) & 3];
@@ -25,11 +29,17 @@ void XorScramble(uint8_t* data, size_t count, uint64_t filePosition, const Bundl
     size_t i = 0;
     for (; i + 8 <= count; i += 8) {
         uint64_t chunk;
-        std::memcpy(&chunk, data + i, 8);
+        std::memcpy(&chunk, source + i, 8);
         chunk ^= word;
-        std::memcpy(data + i, &chunk, 8);
+        std::memcpy(destination + i, &chunk, 8);
     }
-    for (; i < count; ++i) data[i] ^= pattern[i & 7];
+    for (; i < count; ++i) destination[i] = source[i] ^ pattern[i & 7];
+}
+
+}  // namespace
+
+void XorScramble(uint8_t* data, size_t count, uint64_t filePosition, const BundleKeyBytes& key) {
+    XorInto(data, data, count, filePosition, key);
 }
 
 bool ParseBundleKey(std::string_view text, BundleKeyBytes& key) {
@@ -114,7 +124,6 @@ bool BundleStream::PreloadWithCrc(uint32_t& storedCrc) {
             return false;
         }
         crc = Crc32(bytes.get() + done, static_cast<size_t>(n), crc);
-        XorScramble(bytes.get() + done, static_cast<size_t>(n), done, _keyBytes);
         done += static_cast<uint64_t>(n);
     }
     storedCrc = crc;
@@ -125,7 +134,8 @@ bool BundleStream::PreloadWithCrc(uint32_t& storedCrc) {
 bool BundleStream::ReadAt(uint64_t position, uint8_t* destination, size_t count) {
     if (fd_ < 0 || position > length_ || count > length_ - position) return false;
     if (preload_) {
-        if (count > 0) std::memcpy(destination, preload_.get() + position, count);
+        // Descrambled while copied out: the stored bytes are gone over once more, not twice.
+        XorInto(destination, preload_.get() + position, count, position, _keyBytes);
         return true;
     }
     Seek(position);

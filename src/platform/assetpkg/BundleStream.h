@@ -52,8 +52,9 @@ public:
     static constexpr uint64_t kPreloadLimit = 16u << 20;
 
     // Reads the whole file once: `storedCrc` gets the CRC-32 of its stored (scrambled) bytes and
-    // the descrambled bytes serve ReadAt until ReleaseCache(), so the first open of a bundle
-    // checks and loads it in one pass. False (see Error()) when the file cannot be read whole.
+    // the bytes serve ReadAt (descrambled as they are copied out) until ReleaseCache(), so the
+    // first open of a bundle checks and loads it in one pass. False (see Error()) when the file
+    // cannot be read whole.
     bool PreloadWithCrc(uint32_t& storedCrc);
 
     uint64_t Length() const override { return length_; }
@@ -69,7 +70,7 @@ private:
     BundleKeyBytes _keyBytes{};
     std::string error_;
     std::string path_;
-    std::unique_ptr<uint8_t[]> preload_;  // the whole file, descrambled (PreloadWithCrc)
+    std::unique_ptr<uint8_t[]> preload_;  // the whole file as stored (PreloadWithCrc)
 };
 
 }  // namespace tessary

@@ -44,6 +44,50 @@ ByteBuffer::ByteBuffer() : mode_(Mode::Write) {}
 
 ByteBuffer::ByteBuffer(std::vector<std::uint8_t> data) : stream_(std::move(data)), mode_(Mode::Read) {}
 
+ByteBuffer::ByteBuffer(const ByteBuffer& other) : mode_(other.mode_) { Assign(other); }
+
+ByteBuffer::ByteBuffer(ByteBuffer&& other) : mode_(other.mode_) {
+    if (other.view_) {
+        Assign(other);
+    } else {
+        stream_ = std::move(other.stream_);
+        position_ = other.position_;
+    }
+}
+
+ByteBuffer& ByteBuffer::operator=(const ByteBuffer& other) {
+    if (this != &other) {
+        mode_ = other.mode_;
+        Assign(other);
+    }
+    return *this;
+}
+
+ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) {
+    if (this == &other) return *this;
+    mode_ = other.mode_;
+    if (other.view_) {
+        Assign(other);
+    } else {
+        stream_ = std::move(other.stream_);
+        view_ = nullptr;
+        viewSize_ = 0;
+        position_ = other.position_;
+    }
+    return *this;
+}
+
+void ByteBuffer::Assign(const ByteBuffer& other) {
+    if (other.view_) {
+        stream_.assign(other.view_, other.view_ + other.viewSize_);
+    } else {
+        stream_ = other.stream_;
+    }
+    view_ = nullptr;
+    viewSize_ = 0;
+    position_ = other.position_;
+}
+
 void ByteBuffer::RequireWrite(const char* operation) const {
     if (mode_ == Mode::Write) return;
     throw std::logic_error(std::string("ByteBuffer.") + operation +
@@ -68,12 +112,12 @@ void ByteBuffer::Append(T v, bool bigEndian) {
 template <class T>
 T ByteBuffer::ReadFixed(const char* operation, bool bigEndian) {
     RequireRead(operation);
-    const std::size_t left = stream_.size() - position_;
+    const std::size_t left = ReadSize() - position_;
     if (left < sizeof(T)) {
         throw std::out_of_range(
             Format("ByteBuffer.{0}: end of data ({1} bytes needed, {2} left)", operation, sizeof(T), left));
     }
-    const T v = FromBytes<T>(stream_.data() + position_, bigEndian);
+    const T v = FromBytes<T>(ReadData() + position_, bigEndian);
     position_ += sizeof(T);
     return v;
 }
@@ -134,8 +178,8 @@ double ByteBuffer::ReadDouble() { return ReadFixed<double>("ReadDouble", false);
 
 std::string ByteBuffer::ReadString() {
     const std::size_t count = ReadFixed<std::uint16_t>("ReadString", true);
-    const std::size_t take = std::min(count, stream_.size() - position_);
-    std::string out(reinterpret_cast<const char*>(stream_.data() + position_), take);
+    const std::size_t take = std::min(count, ReadSize() - position_);
+    std::string out(reinterpret_cast<const char*>(ReadData() + position_), take);
     position_ += take;
     return out;
 }
@@ -146,17 +190,18 @@ std::vector<std::uint8_t> ByteBuffer::ReadBytes() {
         position_ -= sizeof(std::int32_t);
         throw std::out_of_range(Format("ByteBuffer.ReadBytes: negative count {0}", count));
     }
-    const std::size_t take = std::min<std::size_t>(static_cast<std::size_t>(count), stream_.size() - position_);
-    std::vector<std::uint8_t> out(stream_.begin() + static_cast<std::ptrdiff_t>(position_),
-                                  stream_.begin() + static_cast<std::ptrdiff_t>(position_ + take));
+    const std::size_t take = std::min<std::size_t>(static_cast<std::size_t>(count), ReadSize() - position_);
+    const std::uint8_t* at = ReadData() + position_;
+    std::vector<std::uint8_t> out(at, at + take);
     position_ += take;
     return out;
 }
 
 LuaByteBuffer ByteBuffer::ReadBuffer() {
     RequireRead("ReadBuffer");
-    std::vector<std::uint8_t> rest(stream_.begin() + static_cast<std::ptrdiff_t>(position_), stream_.end());
-    position_ = stream_.size();
+    const std::uint8_t* at = ReadData() + position_;
+    std::vector<std::uint8_t> rest(at, ReadData() + ReadSize());
+    position_ = ReadSize();
     return LuaByteBuffer(std::move(rest));
 }
 
@@ -170,10 +215,12 @@ void ByteBuffer::Flush() const { RequireWrite("Flush"); }
 void ByteBuffer::Close() {
     mode_ = Mode::Closed;
     std::vector<std::uint8_t>().swap(stream_);
+    view_ = nullptr;
+    viewSize_ = 0;
     position_ = 0;
 }
 
-std::size_t ByteBuffer::Remaining() const { return mode_ == Mode::Read ? stream_.size() - position_ : 0; }
+std::size_t ByteBuffer::Remaining() const { return mode_ == Mode::Read ? ReadSize() - position_ : 0; }
 
 void ByteBuffer::SetToken(const std::vector<std::uint8_t>& token) {
     // Two different offsets must exist, or the draw below could never end.

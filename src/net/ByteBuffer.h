@@ -32,6 +32,17 @@ public:
     ByteBuffer();
     // Read mode over `data` (taken over, not copied).
     explicit ByteBuffer(std::vector<std::uint8_t> data);
+    // Read mode over `size` bytes owned by someone else, who keeps them alive and unchanged for as
+    // long as this buffer exists (the frames of one socket read share one block, see FrameChunk).
+    // A copy, or a move, of such a buffer owns a copy of the bytes.
+    ByteBuffer(const std::uint8_t* data, std::size_t size)
+        // A view is marked by a non-null pointer, also for an empty body.
+        : view_(size > 0 && data ? data : &kNothing), viewSize_(size > 0 && data ? size : 0), mode_(Mode::Read) {}
+    ByteBuffer(const ByteBuffer& other);
+    ByteBuffer(ByteBuffer&& other);
+    ByteBuffer& operator=(const ByteBuffer& other);
+    ByteBuffer& operator=(ByteBuffer&& other);
+    ~ByteBuffer() = default;
 
     void WriteByte(std::uint8_t v);
     void WriteShort(std::uint16_t v);
@@ -85,8 +96,17 @@ private:
     T ReadFixed(const char* operation, bool bigEndian);
     template <class T>
     void Append(T v, bool bigEndian);
+    // Takes `other`'s state; a view becomes owned bytes.
+    void Assign(const ByteBuffer& other);
+    // Read mode: the bytes being read (stream_, or the view of someone else's).
+    const std::uint8_t* ReadData() const { return view_ ? view_ : stream_.data(); }
+    std::size_t ReadSize() const { return view_ ? viewSize_ : stream_.size(); }
+
+    static constexpr std::uint8_t kNothing = 0;
 
     std::vector<std::uint8_t> stream_;
+    const std::uint8_t* view_ = nullptr;
+    std::size_t viewSize_ = 0;
     std::size_t position_ = 0;
     Mode mode_;
 };

@@ -1,5 +1,6 @@
 #include "net/NetWorkManager.h"
 
+#include <iterator>
 #include <stdexcept>
 
 #include "net/ByteBuffer.h"
@@ -19,41 +20,61 @@ void NetWorkManager::AddEvent(std::int32_t id, std::shared_ptr<ByteBuffer> buffe
     queue_.push_back(SocketEvent{id, std::move(buffer)});
 }
 
+void NetWorkManager::Append(std::vector<SocketEvent>& events) {
+    if (head_ == queue_.size()) {
+        // Nothing waits: take the batch whole and give the producer the empty array back.
+        queue_.clear();
+        head_ = 0;
+        queue_.swap(events);
+        return;
+    }
+    // Moved-out events before head_ are dropped once they are most of the array.
+    if (head_ >= 1024 && head_ * 2 >= queue_.size()) {
+        queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(head_));
+        head_ = 0;
+    }
+    queue_.insert(queue_.end(), std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()));
+}
+
 void NetWorkManager::AddEvents(std::vector<SocketEvent>& events) {
     {
         std::lock_guard lock(lock_);
-        for (SocketEvent& event : events) queue_.push_back(std::move(event));
+        Append(events);
     }
     events.clear();
 }
 
 std::size_t NetWorkManager::PendingEvents() {
     std::lock_guard lock(lock_);
-    return queue_.size();
+    return queue_.size() - head_;
 }
 
 void NetWorkManager::ClearEvents() {
-    std::lock_guard lock(lock_);
-    queue_.clear();
+    std::vector<SocketEvent> dropped;
+    {
+        std::lock_guard lock(lock_);
+        dropped.swap(queue_);
+        head_ = 0;
+    }
 }
 
 bool NetWorkManager::TakeEvent(SocketEvent& out) {
     std::lock_guard lock(lock_);
-    if (queue_.empty()) return false;
-    out = std::move(queue_.front());
-    queue_.pop_front();
+    if (head_ == queue_.size()) return false;
+    out = std::move(queue_[head_++]);
+    if (head_ == queue_.size()) {
+        queue_.clear();
+        head_ = 0;
+    }
     return true;
 }
 
 std::size_t NetWorkManager::TakeAllEvents(std::deque<SocketEvent>& out) {
     std::lock_guard lock(lock_);
-    const std::size_t n = queue_.size();
-    if (out.empty()) {
-        out.swap(queue_);
-    } else {
-        for (SocketEvent& event : queue_) out.push_back(std::move(event));
-        queue_.clear();
-    }
+    const std::size_t n = queue_.size() - head_;
+    for (std::size_t i = head_; i < queue_.size(); ++i) out.push_back(std::move(queue_[i]));
+    queue_.clear();
+    head_ = 0;
     return n;
 }
 

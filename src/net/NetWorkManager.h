@@ -69,8 +69,14 @@ protected:
     void OnDestroy() override;
 
 private:
+    // Appends the moved events to the queue (lock held).
+    static void Append(std::vector<SocketEvent>& events);
+
     static inline std::mutex lock_;
-    static inline std::deque<SocketEvent> queue_;
+    // The events from head_ on wait; the array keeps its capacity (and, when the queue is empty,
+    // trades it with the producer's batch), so steady traffic allocates nothing here.
+    static inline std::vector<SocketEvent> queue_;
+    static inline std::size_t head_ = 0;
     static inline Handle<NetWorkManager> instance_;
 
     std::unique_ptr<SocketClient> socket_;

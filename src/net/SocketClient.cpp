@@ -17,6 +17,7 @@
 
 #include "net/ByteBuffer.h"
 #include "net/FrameAssembler.h"
+#include "net/FrameChunk.h"
 #include "net/NetWorkManager.h"
 #include "net/Protocal.h"
 #include "platform/log/Log.h"
@@ -59,6 +60,7 @@ struct SocketClient::Connection {
     const std::uint64_t generation;
     std::array<std::uint8_t, MAX_READ> byteBuffer{};
     FrameAssembler assembler;
+    FrameChunkBuilder chunk;
     std::deque<std::vector<std::uint8_t>> writes;
     std::vector<SocketEvent> batch;
     bool writing = false;
@@ -203,13 +205,12 @@ struct SocketClient::Impl {
             return Finish(*c, DisType::Exception);
         }
         std::string error;
+        // The bodies cut from this read never exceed the bytes waiting plus the bytes read.
+        c->chunk.Begin(c->assembler.Buffered() + n);
         const bool ok = c->assembler.Append(
-            c->byteBuffer.data(), n,
-            [&c](const std::uint8_t* body, std::size_t size) {
-                c->batch.push_back(SocketEvent{static_cast<std::int32_t>(Protocal::Message),
-                                               std::make_shared<ByteBuffer>(std::vector<std::uint8_t>(body, body + size))});
-            },
+            c->byteBuffer.data(), n, [&c](const std::uint8_t* body, std::size_t size) { c->chunk.Add(body, size); },
             error);
+        c->chunk.Finish(static_cast<std::int32_t>(Protocal::Message), c->batch);
         if (!ok) {
             Log::Error("=======DisType.Exception============= msg == " + error);
             return Finish(*c, DisType::Exception);

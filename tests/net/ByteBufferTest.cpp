@@ -2,6 +2,7 @@
 // and the same buffer driven from scripts (byte strings with zero bytes, LuaByteBuffer values).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <stdexcept>
@@ -94,6 +95,33 @@ TEST(ByteBufferTest, ShortDataAndWrongModesRaiseClearErrors) {
     writer.Close();
     EXPECT_THROW(writer.WriteByte(1), std::logic_error);
     EXPECT_THROW(writer.ToBytes(), std::logic_error);
+}
+
+TEST(ByteBufferTest, AViewReadsTheBytesItIsGivenAndItsCopiesOwnTheirs) {
+    Bytes shared{0, 2, 'h', 0, 0, 0, 0, 7, 9};
+    ByteBuffer view(shared.data(), shared.size());
+    EXPECT_EQ(view.ReadString(), std::string("h\0", 2)) << "zero bytes are kept";
+    ByteBuffer copy(view);
+    ByteBuffer source(shared.data(), shared.size());
+    ByteBuffer moved(std::move(source));
+    ByteBuffer assigned;
+    assigned = view;
+    // The block the views read from is reused: only the views still see it.
+    std::fill(shared.begin(), shared.end(), 0xEE);
+    EXPECT_EQ(copy.ReadInt(), 7) << "a copy keeps the read position and its own bytes";
+    EXPECT_EQ(assigned.ReadInt(), 7);
+    EXPECT_EQ(moved.ReadShort(), 2);
+    EXPECT_EQ(view.ReadInt(), static_cast<std::int32_t>(0xEEEEEEEE));
+    EXPECT_EQ(copy.Remaining(), 1u);
+    EXPECT_THROW(view.WriteByte(1), std::logic_error) << "a view is in read mode";
+    view.Close();
+    EXPECT_EQ(view.Remaining(), 0u);
+    EXPECT_THROW(view.ReadByte(), std::logic_error);
+
+    ByteBuffer empty(nullptr, 0);  // an empty body
+    EXPECT_EQ(empty.Remaining(), 0u);
+    EXPECT_THROW(empty.ReadByte(), std::out_of_range);
+    EXPECT_EQ(empty.ReadBuffer().buffer, Bytes{});
 }
 
 TEST(ByteBufferTest, AStringTooLongForItsCountIsRefusedAndNothingIsWritten) {

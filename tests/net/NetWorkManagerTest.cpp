@@ -1,6 +1,7 @@
 // NetWorkManager: the locked event queue and its per-frame dispatch to Network.OnSocket().
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <thread>
 #include <vector>
 
@@ -56,6 +57,44 @@ protected:
     World::Scope scope;
     NetWorkManager* manager = nullptr;
 };
+
+// Batches added while part of the queue was taken: the array is compacted and refilled in place.
+TEST(NetWorkManagerQueueTest, TakingAndAddingInTurnsKeepsEveryEventOnceInOrder) {
+    NetWorkManager::ClearEvents();
+    std::int32_t next = 0;
+    std::int32_t expected = 0;
+    const auto add = [&](int count) {
+        std::vector<SocketEvent> batch;
+        for (int i = 0; i < count; ++i) batch.push_back(SocketEvent{next++, nullptr});
+        NetWorkManager::AddEvents(batch);
+        EXPECT_TRUE(batch.empty());
+    };
+    const auto take = [&](int count) {
+        SocketEvent event;
+        for (int i = 0; i < count; ++i) {
+            ASSERT_TRUE(NetWorkManager::TakeEvent(event));
+            ASSERT_EQ(event.Key, expected++);
+        }
+    };
+    add(3000);
+    take(2500);
+    add(700);  // compacts: 2500 taken of 3000
+    NetWorkManager::AddEvent(next++, nullptr);
+    take(1);
+    add(3);
+    EXPECT_EQ(NetWorkManager::PendingEvents(), static_cast<std::size_t>(next - expected));
+    std::deque<SocketEvent> rest;
+    rest.push_back(SocketEvent{-1, nullptr});  // what the caller had stays first
+    EXPECT_EQ(NetWorkManager::TakeAllEvents(rest), static_cast<std::size_t>(next - expected));
+    ASSERT_EQ(rest.size(), static_cast<std::size_t>(next - expected) + 1);
+    EXPECT_EQ(rest.front().Key, -1);
+    for (std::size_t i = 1; i < rest.size(); ++i) ASSERT_EQ(rest[i].Key, expected++);
+    SocketEvent none;
+    EXPECT_FALSE(NetWorkManager::TakeEvent(none));
+    EXPECT_EQ(NetWorkManager::PendingEvents(), 0u);
+    add(2);
+    take(2);
+}
 
 TEST_F(NetWorkManagerTest, EventsQueuedByOtherThreadsAreAllDispatchedInTheNextFrameInOrder) {
     EXPECT_EQ(NetWorkManager::GetInstance(), manager);

@@ -66,6 +66,29 @@ TEST_F(SocketClientTest, ReceivedFramesAreQueuedInOrderHoweverTheyAreSplit) {
     EXPECT_EQ(Body(events[3]), Bytes(20000, 5));
 }
 
+TEST_F(SocketClientTest, EachMessageOfOneReadIsItsOwnBufferAndOutlivesTheOthers) {
+    LoopbackPeer peer;
+    Connect(peer);
+    Bytes burst;
+    for (std::uint8_t i = 0; i < 200; ++i) {
+        const Bytes frame = Frame({0, 2, i, 0, 0xFF});
+        burst.insert(burst.end(), frame.begin(), frame.end());
+    }
+    peer.Write(burst);
+    std::vector<SocketEvent> events = TakeEvents(200);
+    ASSERT_EQ(events.size(), 200u);
+    // Reading one buffer moves no other's position.
+    EXPECT_EQ(events[7].Value->ReadString(), std::string("\x07\0", 2));
+    EXPECT_EQ(events[8].Value->Remaining(), 5u);
+    // One buffer kept by a script after the others, the connection and the client are gone.
+    std::shared_ptr<ByteBuffer> kept = events[150].Value;
+    events.clear();
+    client.Close();
+    EXPECT_EQ(kept->ReadString(), std::string("\x96\0", 2));
+    EXPECT_EQ(kept->ReadByte(), 0xFF);
+    EXPECT_EQ(kept->Remaining(), 0u);
+}
+
 TEST_F(SocketClientTest, SentMessagesAreFramedAndNeverInterleave) {
     LoopbackPeer peer;
     Connect(peer);

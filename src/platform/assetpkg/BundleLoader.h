@@ -28,6 +28,10 @@ public:
     bool Poll();
     // Finishes an asynchronous open now, falling back to a synchronous open.
     void FinishNow(IDecryptionServices& services, const DecryptFileInfo& info);
+    // Frees what the stream keeps in memory from its opening; later reads go to the file.
+    void ReleaseCache() {
+        if (opened_.ManagedStream) opened_.ManagedStream->ReleaseCache();
+    }
 
     int refCount = 0;
     DecryptFileInfo info;

@@ -18,6 +18,9 @@ public:
     // Reads exactly `count` plain bytes starting at bundle position `position`; false when the
     // range is outside the bundle or the file cannot be read.
     virtual bool ReadAt(uint64_t position, uint8_t* destination, size_t count) = 0;
+    // Drops bytes a source holds in memory for the reads that follow its opening (see
+    // BundleStream::PreloadWithCrc); later reads go to the file.
+    virtual void ReleaseCache() {}
 };
 
 // A bundle held in memory (not scrambled).

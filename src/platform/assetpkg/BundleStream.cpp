@@ -4,16 +4,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "platform/assetpkg/Checksum.h"
 
 namespace tessary {
 
 std::string BundleStream::KEY;
 
-void XorScramble(uint8_t* data, size_t count, uint64_t filePosition, const BundleKeyBytes& key) {
-    // An 8-byte pattern starting at key[filePosition mod 4] repeats exactly every 8 bytes,
-    // so the bulk of the buffer is XORed a word at a time.
+namespace {
+
+// destination[i] = source[i] XOR the key byte of file position filePosition + i (the two may be
+// the same buffer). An 8-byte pattern starting at key[filePosition mod 4] repeats exactly every 8
+// bytes, so the bulk of the buffer is XORed a word at a time.
+void XorInto(uint8_t* destination, const uint8_t* source, size_t count, uint64_t filePosition,
+             const BundleKeyBytes& key) {
     const size_t phase = static_cast<size_t>(filePosition & 3);
     uint8_t pattern[8];
     for (size_t j = 0; j < 8; ++j) pattern[j] = key[(phase + j) & 3];
@@ -22,11 +29,17 @@ void XorScramble(uint8_t* data, size_t count, uint64_t filePosition, const Bundl
     size_t i = 0;
     for (; i + 8 <= count; i += 8) {
         uint64_t chunk;
-        std::memcpy(&chunk, data + i, 8);
+        std::memcpy(&chunk, source + i, 8);
         chunk ^= word;
-        std::memcpy(data + i, &chunk, 8);
+        std::memcpy(destination + i, &chunk, 8);
     }
-    for (; i < count; ++i) data[i] ^= pattern[i & 7];
+    for (; i < count; ++i) destination[i] = source[i] ^ pattern[i & 7];
+}
+
+}  // namespace
+
+void XorScramble(uint8_t* data, size_t count, uint64_t filePosition, const BundleKeyBytes& key) {
+    XorInto(data, data, count, filePosition, key);
 }
 
 bool ParseBundleKey(std::string_view text, BundleKeyBytes& key) {
@@ -48,6 +61,7 @@ BundleStream::~BundleStream() {
 }
 
 void BundleStream::Open(const std::string& path, std::string_view key) {
+    path_ = path;
     if (!ParseBundleKey(key, _keyBytes)) {
         error_ = "the bundle scrambling key must be 4 ASCII letters (check the settings file)";
         return;
@@ -88,8 +102,42 @@ bool BundleStream::Seek(uint64_t position) {
     return true;
 }
 
+bool BundleStream::PreloadWithCrc(uint32_t& storedCrc) {
+    if (fd_ < 0) return false;
+    if (length_ > kPreloadLimit) {
+        error_ = path_ + " is too large to be checked in memory";
+        return false;
+    }
+    auto bytes = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(length_) + 1);
+    // Pieces small enough to stay in the cache between the read, the checksum and the XOR.
+    constexpr size_t kPiece = 64u << 10;
+    uint32_t crc = 0;
+    uint64_t done = 0;
+    while (done < length_) {
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(kPiece, length_ - done));
+        ssize_t n;
+        do {
+            n = ::pread(fd_, bytes.get() + done, want, static_cast<off_t>(done));
+        } while (n < 0 && errno == EINTR);
+        if (n <= 0) {
+            error_ = "cannot read " + path_ + (n < 0 ? std::string(": ") + std::strerror(errno) : ": the file got shorter");
+            return false;
+        }
+        crc = Crc32(bytes.get() + done, static_cast<size_t>(n), crc);
+        done += static_cast<uint64_t>(n);
+    }
+    storedCrc = crc;
+    preload_ = std::move(bytes);
+    return true;
+}
+
 bool BundleStream::ReadAt(uint64_t position, uint8_t* destination, size_t count) {
     if (fd_ < 0 || position > length_ || count > length_ - position) return false;
+    if (preload_) {
+        // Descrambled while copied out: the stored bytes are gone over once more, not twice.
+        XorInto(destination, preload_.get() + position, count, position, _keyBytes);
+        return true;
+    }
     Seek(position);
     size_t done = 0;
     while (done < count) {

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -46,8 +47,19 @@ public:
     bool Seek(uint64_t position);
     uint64_t Position() const { return position_; }
 
+    // Files up to this size are checked by PreloadWithCrc; larger ones are checked in blocks
+    // before they are opened, so that memory stays bounded.
+    static constexpr uint64_t kPreloadLimit = 16u << 20;
+
+    // Reads the whole file once: `storedCrc` gets the CRC-32 of its stored (scrambled) bytes and
+    // the bytes serve ReadAt (descrambled as they are copied out) until ReleaseCache(), so the
+    // first open of a bundle checks and loads it in one pass. False (see Error()) when the file
+    // cannot be read whole.
+    bool PreloadWithCrc(uint32_t& storedCrc);
+
     uint64_t Length() const override { return length_; }
     bool ReadAt(uint64_t position, uint8_t* destination, size_t count) override;
+    void ReleaseCache() override { preload_.reset(); }
 
 private:
     void Open(const std::string& path, std::string_view key);
@@ -57,6 +69,8 @@ private:
     uint64_t length_ = 0;
     BundleKeyBytes _keyBytes{};
     std::string error_;
+    std::string path_;
+    std::unique_ptr<uint8_t[]> preload_;  // the whole file as stored (PreloadWithCrc)
 };
 
 }  // namespace tessary

@@ -1,7 +1,7 @@
 #include "platform/assetpkg/Checksum.h"
 
+#include <isa-l/crc.h>
 #include <openssl/evp.h>
-#include <zlib.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -58,16 +58,10 @@ bool ForEachBlock(const std::string& path, std::string& error, Consume consume) 
 }  // namespace
 
 uint32_t Crc32(const void* data, size_t size, uint32_t previous) {
-    // zlib takes a uInt length: feed very large buffers in pieces.
-    auto crc = static_cast<uLong>(previous);
-    const auto* bytes = static_cast<const Bytef*>(data);
-    while (size > 0) {
-        const uInt piece = size > (1u << 30) ? (1u << 30) : static_cast<uInt>(size);
-        crc = crc32(crc, bytes, piece);
-        bytes += piece;
-        size -= piece;
-    }
-    return static_cast<uint32_t>(crc);
+    // The reflected IEEE CRC-32 of zlib and gzip (same start value and chaining), computed by
+    // carry-less multiply folding: about ten times zlib's table-driven speed, which matters for the
+    // whole-file check of a bundle on its first open.
+    return crc32_gzip_refl(previous, static_cast<const unsigned char*>(data), static_cast<uint64_t>(size));
 }
 
 std::string Crc32Text(uint32_t crc) {

@@ -1,6 +1,6 @@
 #pragma once
-// Content checksums used by bundles, manifests and the cache: CRC-32 (zlib's
-// polynomial, the same as the downloader checks) and SHA-256 (OpenSSL EVP).
+// Content checksums used by bundles, manifests and the cache: CRC-32 (the reflected IEEE CRC of
+// zlib and gzip, the same as the downloader checks) and SHA-256 (OpenSSL EVP).
 // Text forms are lowercase hexadecimal: 8 digits for a CRC-32, 64 for SHA-256.
 #include <cstddef>
 #include <cstdint>

@@ -323,6 +323,7 @@ bool PackageCore::Step(AssetProvider& provider, uint64_t budget) {
         provider.SetProgress(static_cast<float>(provider.payloadRead) / static_cast<float>(entry->length));
         return false;
     }
+    for (auto& loader : provider.bundles) loader->ReleaseCache();
     Decode(provider, provider.payload);
     return true;
 }

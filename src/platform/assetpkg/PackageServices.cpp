@@ -20,11 +20,15 @@ bool VerifyBundleFileCrc(const DecryptFileInfo& info, std::string& error) {
         return false;
     }
     if (crc != info.FileLoadCRC) {
-        error = "bundle " + info.BundleName + " failed its checksum (CRC-32 " + Crc32Text(crc) +
-                ", manifest says " + Crc32Text(info.FileLoadCRC) + "): " + info.FileLoadPath;
+        error = BundleCrcMismatch(info, crc);
         return false;
     }
     return true;
+}
+
+std::string BundleCrcMismatch(const DecryptFileInfo& info, uint32_t crc) {
+    return "bundle " + info.BundleName + " failed its checksum (CRC-32 " + Crc32Text(crc) + ", manifest says " +
+           Crc32Text(info.FileLoadCRC) + "): " + info.FileLoadPath;
 }
 
 }  // namespace tessary

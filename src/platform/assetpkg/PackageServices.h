@@ -75,5 +75,7 @@ private:
 
 // Checks a stored bundle file against its manifest CRC-32; the error names the bundle and both checksums.
 bool VerifyBundleFileCrc(const DecryptFileInfo& info, std::string& error);
+// The error of a bundle file whose CRC-32 is `crc` instead of the manifest's.
+std::string BundleCrcMismatch(const DecryptFileInfo& info, uint32_t crc);
 
 }  // namespace tessary

@@ -5,6 +5,7 @@
 
 #include "PackFixture.h"
 #include "platform/assetpkg/BundleStream.h"
+#include "platform/assetpkg/Checksum.h"
 
 namespace tessary {
 namespace {
@@ -58,6 +59,32 @@ TEST(BundleStreamTest, DescramblesAtAnyPositionAndLength) {
     }
     std::vector<uint8_t> out(10);
     EXPECT_FALSE(stream.ReadAt(4095, out.data(), 10)) << "a read past the end is refused";
+}
+
+TEST(BundleStreamTest, PreloadChecksTheStoredBytesAndServesReadsUntilReleased) {
+    TempDir dir;
+    // Several read pieces, the last one short and not a multiple of the key length.
+    const size_t size = (600u << 10) + 3;
+    const std::string path = WriteScrambled(dir, "QwEr", size);
+    std::vector<uint8_t> stored(size);
+    for (size_t k = 0; k < size; ++k) stored[k] = static_cast<uint8_t>(k) ^ static_cast<uint8_t>("QwEr"[k % 4]);
+    BundleStream stream(path, "QwEr");
+    ASSERT_TRUE(stream.IsOpen());
+    uint32_t crc = 0;
+    ASSERT_TRUE(stream.PreloadWithCrc(crc)) << stream.Error();
+    EXPECT_EQ(crc, Crc32(stored.data(), stored.size()));
+
+    // The file changes on disk: reads keep serving the checked bytes until the cache is released.
+    testing::WriteBytes(path, std::vector<uint8_t>(size, 0));
+    std::vector<uint8_t> out(9);
+    for (uint64_t start : {uint64_t{0}, uint64_t{262141}, uint64_t{size - 9}}) {
+        ASSERT_TRUE(stream.ReadAt(start, out.data(), out.size()));
+        for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], static_cast<uint8_t>(start + i)) << start + i;
+    }
+    EXPECT_FALSE(stream.ReadAt(size - 8, out.data(), out.size())) << "a read past the end is refused";
+    stream.ReleaseCache();
+    ASSERT_TRUE(stream.ReadAt(4, out.data(), 4));
+    EXPECT_EQ(std::string(out.begin(), out.begin() + 4), "QwEr") << "read from the file again";
 }
 
 TEST(BundleStreamTest, ScramblingTwiceGivesThePlainBytes) {

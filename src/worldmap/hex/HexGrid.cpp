@@ -125,6 +125,11 @@ HexCell* HexGrid::GetCell(int index) const {
     return _cells[index].TryGet();
 }
 
+HexCell* HexGrid::GetCellQuiet(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= _cells.size()) return nullptr;
+    return _cells[index].TryGet();
+}
+
 void HexGrid::FindPath(HexCell* fromCell, HexCell* toCell, int maxSearch, PathCallback callback) {
     StopAllCoroutines();
     StartCoroutine(PathTask(fromCell, toCell, maxSearch, std::move(callback)));

@@ -38,6 +38,8 @@ public:
     // Offset column and row; both are range-checked so that a column past a row's end gives null.
     HexCell* GetCell(int x, int z) const;
     HexCell* GetCell(int index) const;
+    // The same lookup without the log line, for callers asking whether a cell belongs here.
+    HexCell* GetCellQuiet(int index) const;
 
     // Stops any search running on this grid and starts a new one, one expansion per frame.
     void FindPath(HexCell* fromCell, HexCell* toCell, int maxSearch, PathCallback callback);

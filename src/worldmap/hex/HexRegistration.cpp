@@ -5,6 +5,7 @@
 #include "worldmap/hex/HexCell.h"
 #include "worldmap/hex/HexData.h"
 #include "worldmap/hex/HexGrid.h"
+#include "worldmap/hex/HexMap.h"
 #include "worldmap/hex/HexMetrics.h"
 
 namespace tessary {
@@ -31,6 +32,7 @@ void RegisterHexTypes() {
     r.Register<HexData>("HexData");
     RegisterComponent<HexCell>();
     RegisterComponent<HexGrid>();
+    RegisterComponent<HexMap>();
 }
 
 }  // namespace tessary

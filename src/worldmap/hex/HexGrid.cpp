@@ -4,6 +4,9 @@
 
 #include "platform/log/Log.h"
 #include "platform/math/Quaternion.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/reflect/ClassBuilder.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
@@ -12,7 +15,24 @@
 
 namespace tessary {
 
+void HexGrid::Awake() {
+    HexMesh* mesh = sceneObject()->GetComponentInChildren<HexMesh>(true);
+    if (!mesh) {
+        SceneObject* object = World::Current()->CreateObject("Hex Mesh", transform());
+        object->AddComponent<MeshFilter>();
+        object->AddComponent<MeshRenderer>();
+        object->AddComponent<MeshCollider>();
+        mesh = object->AddComponent<HexMesh>();
+    }
+    _hexMesh = Handle<HexMesh>(mesh);
+}
+
+void HexGrid::Refresh() {
+    if (HexMesh* mesh = _hexMesh.TryGet()) mesh->Triangulate(_cells);
+}
+
 void HexGrid::InitMesh(int width, int height) {
+    if (HexMesh* mesh = _hexMesh.TryGet()) mesh->CreateMesh();
     if (width < 0 || height < 0 || (height > 0 && width > (1 << 30) / height)) {
         Log::ErrorF("HexGrid.InitMesh: bad block size {0} x {1}", width, height);
         width = height = 0;
@@ -85,6 +105,7 @@ void HexGrid::RecycleHexCell() {
 
 void HexGrid::ShowEventColor(int eventId, const Color& color) {
     for (HexCell* c : GetCellsByEventId(eventId)) c->Color_ = color;
+    Refresh();
 }
 
 std::vector<HexCell*> HexGrid::GetCellsByEventId(int eventId) const {
@@ -192,6 +213,7 @@ void HexGrid::Reflect(ClassBuilder<HexGrid>& c) {
     c.Method("InitMesh", &HexGrid::InitMesh).Args({"width", "height"});
     c.Method("CreateCellFromFile", &CreateCell).Args({"i", "coordinate", "color", "layerData", "x", "z"});
     c.Method("RecycleHexCell", &HexGrid::RecycleHexCell);
+    c.Method("Refresh", &HexGrid::Refresh).Doc("rebuild the block's mesh from its cells");
     c.Method("ShowEventColor", &HexGrid::ShowEventColor).Args({"eventId", "color"});
     c.Method("GetCellsByEventId", &CellsByEvent).Args({"eventId"});
     c.Method("GetCell", &CellUnder).Args({"position"}).Doc("cell under a world position, or nil");

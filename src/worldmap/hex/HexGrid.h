@@ -10,6 +10,7 @@
 #include "platform/scene/Handle.h"
 #include "platform/script/LuaFunction.h"
 #include "worldmap/hex/HexCell.h"
+#include "worldmap/hex/HexMesh.h"
 #include "worldmap/hex/HexPathSearch.h"
 
 namespace tessary {
@@ -22,8 +23,12 @@ public:
 
     static void Reflect(ClassBuilder<HexGrid>& c);
 
-    // Stores the block size and allocates an empty cell array of width x height.
+    // Finds the block's HexMesh among its children, or makes one (with filter, renderer, collider).
+    void Awake() override;
+    // New mesh; stores the block size and allocates an empty cell array of width x height.
     void InitMesh(int width, int height);
+    // Rebuilds the block's mesh from its cells.
+    void Refresh();
     // Creates (or takes from the pool) cell i at offset (x, z) and links it to the cells made before
     // it. Refused with an error when (x, z) is outside the block or i is not z * width + x.
     HexCell* CreateCellFromFile(int i, const HexCoordinate& coordinate, const Color& color,
@@ -49,10 +54,12 @@ public:
     int CellWidth() const { return cellWidth; }
     int CellHeight() const { return cellHeight; }
     int SearchTime() const { return searchTime; }
+    HexMesh* hexMesh() const { return _hexMesh.TryGet(); }
 
 private:
     Task PathTask(HexCell* fromCell, HexCell* toCell, int maxSearch, PathCallback callback);
 
+    Handle<HexMesh> _hexMesh;
     std::vector<Handle<HexCell>> _cells;
     std::deque<Handle<HexCell>> pools;
     int cellWidth = 0;

@@ -116,6 +116,10 @@ void HexMap::ShowEventColor(int eventId, const Color& color) {
     ForeachGrids([&](HexGrid& g) { g.ShowEventColor(eventId, color); });
 }
 
+void HexMap::Refresh() {
+    ForeachGrids([](HexGrid& g) { g.Refresh(); });
+}
+
 HexCell* HexMap::GetCell(const Vector3& hitPosition) const {
     HexGrid* grid = nullptr;
     return GetCell(hitPosition, grid);
@@ -174,6 +178,7 @@ void HexMap::ClearCellLayer(const Vector3& hitPosition, const std::vector<int>& 
                                            curShowedLayerId.end();
                                 }),
                  layers.end());
+    grid->Refresh();
 }
 
 void HexMap::FindPath(HexCell* fromCell, HexCell* toCell, int maxSearch, const HexGrid::PathCallback& callback) {
@@ -222,6 +227,7 @@ void HexMap::Reflect(ClassBuilder<HexMap>& c) {
         .Args({"hexGridItems", "defaultColor"})
         .Doc("builds every block; false (map kept) for a table whose blocks do not match their sizes");
     c.Method("RecycleGrid", &HexMap::RecycleGrid);
+    c.Method("Refresh", &HexMap::Refresh).Doc("rebuild every block's mesh");
     c.Method("ShowEventColor", &HexMap::ShowEventColor).Args({"eventId", "color"});
     c.Method("GetCell", &CellUnder).Args({"hitPosition"}).Doc("cell under a world position, or nil");
     c.Method("GetCell", &CellAt).Args({"x", "z"}).Doc("cell of block [0, 0] by offset column and row");

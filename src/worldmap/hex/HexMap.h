@@ -28,6 +28,7 @@ public:
     void RecycleGrid();
     void ForeachGrids(const std::function<void(HexGrid&)>& action) const;
     void ShowEventColor(int eventId, const Color& color);
+    void Refresh();
 
     HexCell* GetCell(const Vector3& hitPosition) const;
     HexCell* GetCell(const Vector3& hitPosition, HexGrid*& grid) const;

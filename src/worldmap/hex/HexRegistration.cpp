@@ -6,6 +6,7 @@
 #include "worldmap/hex/HexData.h"
 #include "worldmap/hex/HexGrid.h"
 #include "worldmap/hex/HexMap.h"
+#include "worldmap/hex/HexMesh.h"
 #include "worldmap/hex/HexMetrics.h"
 
 namespace tessary {
@@ -31,6 +32,7 @@ void RegisterHexTypes() {
     r.Register<HexGridItem>("HexGridItem");
     r.Register<HexData>("HexData");
     RegisterComponent<HexCell>();
+    RegisterComponent<HexMesh>();
     RegisterComponent<HexGrid>();
     RegisterComponent<HexMap>();
 }

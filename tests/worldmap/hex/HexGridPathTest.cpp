@@ -138,6 +138,32 @@ TEST(HexGridTest, EventColouringAndPooledReloadWithClearedLinks) {
     }
 }
 
+TEST(HexMeshTest, MeshHoldsSixSolidCornersPerCellAndWidensItsIndices) {
+    GridWorld w;
+    w.Load(2, 2, {1, 2, 2, 1});
+    w.grid->ShowEventColor(2, Color{1, 0, 0, 1});  // colours and rebuilds
+    HexMesh* mesh = w.grid->hexMesh();
+    ASSERT_NE(mesh, nullptr);
+    const Mesh& m = *mesh->mesh();
+    EXPECT_EQ(m.name(), "Hex Mesh");
+    ASSERT_EQ(m.vertexCount(), 24);
+    EXPECT_EQ(m.triangles().size(), 48u);
+    const Vector3 centre = w.At(1, 0)->transform()->localPosition();
+    const Vector3 top = m.vertices()[6];
+    EXPECT_NEAR(top.x, centre.x, 1e-5f);
+    EXPECT_NEAR(top.z, centre.z + 0.95f, 1e-5f);
+    EXPECT_EQ(m.colors()[6], (Color{1, 0, 0, 1}));
+    EXPECT_EQ(m.colors()[0], (Color{1, 1, 1, 1}));
+    const std::vector<int> firstCell = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5};
+    EXPECT_EQ(std::vector<int>(m.triangles().begin(), m.triangles().begin() + 12), firstCell);
+
+    w.Load(110, 100);  // 66,000 vertices: beyond 16-bit indices
+    w.grid->Refresh();
+    EXPECT_EQ(mesh->mesh()->vertexCount(), 66000);
+    EXPECT_EQ(mesh->mesh()->indexFormat(), IndexFormat::UInt32);
+    EXPECT_EQ(mesh->mesh()->triangles().back(), 65999);
+}
+
 struct PathResult {
     int calls = 0;
     bool found = false;
@@ -164,7 +190,7 @@ TEST(HexPathTest, SearchIsSpreadOverFramesAndCapped) {
         ++frames;
     }
     ASSERT_TRUE(r.found);
-    EXPECT_EQ(frames, w.grid->SearchTime() + 1);  // the start frame, then one expansion per frame
+    EXPECT_EQ(frames, w.grid->SearchTime());  // the start runs at the call, then one expansion per frame
     EXPECT_GT(frames, 2);
     ASSERT_EQ(r.path.size(), 6u);
     EXPECT_EQ(r.path.front(), w.At(0, 0));
@@ -173,8 +199,8 @@ TEST(HexPathTest, SearchIsSpreadOverFramesAndCapped) {
 
     PathResult capped;
     w.grid->FindPath(w.At(0, 0), w.At(5, 5), 1, Record(capped));
-    w.Frame();
-    w.Frame();
+    EXPECT_EQ(capped.calls, 0);
+    w.Frame();  // the first expansion frame
     EXPECT_EQ(capped.calls, 1);
     EXPECT_FALSE(capped.found);
 

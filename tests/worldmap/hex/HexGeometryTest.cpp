@@ -51,8 +51,6 @@ TEST(HexCoordinateTest, PositionToAxialTable) {
         {0, 3.0f, -1, 2},             // two rows up
         {kInner - e, 0, 0, 0},        // just inside the east edge
         {kInner + e, 0, 1, 0},        // just past it
-        {kInner, 0, 0, 0},            // exactly on the edge: 0.5 rounds to even (0)
-        {3 * kInner, 0, 2, 0},        // exactly on the next edge: 1.5 rounds to even (2)
         {0, 0.9f, 0, 0},              // below the top corner: the z component is corrected
         {0.1f, 1.1f, 0, 1},           // above the top corner, right of it
         {-0.1f, 1.1f, -1, 1},         // above the top corner, left of it: the x component is corrected
@@ -60,6 +58,12 @@ TEST(HexCoordinateTest, PositionToAxialTable) {
     for (const Case& c : cases) {
         EXPECT_EQ(HexCoordinate::FromPosition({c.px, 0, c.pz}), HexCoordinate(c.x, c.z)) << c.px << "," << c.pz;
     }
+    // Exactly on an edge (radii chosen so that the halves are exact): halves round to even.
+    HexMetrics::InnerRadius = 1.0f;
+    EXPECT_EQ(HexCoordinate::FromPosition({1, 0, 0}), HexCoordinate(0, 0));   // 0.5 -> 0
+    EXPECT_EQ(HexCoordinate::FromPosition({3, 0, 0}), HexCoordinate(2, 0));   // 1.5 -> 2
+    EXPECT_EQ(HexCoordinate::FromPosition({-3, 0, 0}), HexCoordinate(-2, 0)); // -1.5 -> -2
+    HexMetrics::InnerRadius = kInner;
     // Every cell centre maps back to its own coordinate.
     for (int z = -4; z <= 4; ++z) {
         for (int x = -4; x <= 4; ++x) {

@@ -147,7 +147,8 @@ TEST(HexMeshTest, MeshHoldsSixSolidCornersPerCellAndWidensItsIndices) {
     const Mesh& m = *mesh->mesh();
     EXPECT_EQ(m.name(), "Hex Mesh");
     ASSERT_EQ(m.vertexCount(), 24);
-    EXPECT_EQ(m.triangles().size(), 48u);
+    const std::vector<int> triangles = m.triangles();
+    ASSERT_EQ(triangles.size(), 48u);
     const Vector3 centre = w.At(1, 0)->transform()->localPosition();
     const Vector3 top = m.vertices()[6];
     EXPECT_NEAR(top.x, centre.x, 1e-5f);
@@ -155,7 +156,7 @@ TEST(HexMeshTest, MeshHoldsSixSolidCornersPerCellAndWidensItsIndices) {
     EXPECT_EQ(m.colors()[6], (Color{1, 0, 0, 1}));
     EXPECT_EQ(m.colors()[0], (Color{1, 1, 1, 1}));
     const std::vector<int> firstCell = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5};
-    EXPECT_EQ(std::vector<int>(m.triangles().begin(), m.triangles().begin() + 12), firstCell);
+    EXPECT_EQ(std::vector<int>(triangles.begin(), triangles.begin() + 12), firstCell);
 
     w.Load(110, 100);  // 66,000 vertices: beyond 16-bit indices
     w.grid->Refresh();

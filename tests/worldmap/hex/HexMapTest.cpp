@@ -6,6 +6,8 @@
 
 #include "modules/RegisterModules.h"
 #include "platform/log/LogSinks.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/scene/World.h"
@@ -36,6 +38,7 @@ struct MapWorld {
         RegisterModules();
         HexMetrics::OuterRadius = 1.0f;
         HexMetrics::InnerRadius = 0.8660254f;
+        HexMetrics::RefreshCorners();
         map = world.CreateObject("Map")->AddComponent<HexMap>();
         map->SetGridMaxWidthAdnHeight(4, 4);
     }
@@ -73,6 +76,20 @@ TEST(HexMapTest, LoadsBlocksAndFindsCellsUnderWorldPositions) {
     w.map->ShowEventColor(8, Color{1, 0, 0, 1});
     EXPECT_EQ(w.map->GetHexGrid(1, 1)->GetCell(3)->Color_, (Color{1, 0, 0, 1}));
     EXPECT_EQ(w.map->GetHexGrid(0, 1)->GetCell(3)->Color_, Color{});
+}
+
+TEST(HexMapTest, RayCastsOntoTheBlockMeshesPickCells) {
+    MapWorld w;
+    ASSERT_TRUE(w.map->LoadFromFile({{Block(4, 4, 1), Block(4, 4, 2)}, {Block(4, 4, 3), Block(4, 4, 4)}}, {}));
+    w.map->Refresh();
+    for (int bw = 0; bw < 2; ++bw) {
+        HexCell* target = w.map->GetHexGrid(bw, 1)->GetCell(2, 3);
+        const Vector3 above = target->transform()->position() + Vector3{0.1f, 10, 0.2f};
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(above, Vector3{0, -1, 0}, hit)) << bw;
+        EXPECT_NEAR(hit.point.y, 0.0f, 1e-4f);
+        EXPECT_EQ(w.map->GetCell(hit.point), target) << bw;
+    }
 }
 
 TEST(HexMapTest, BadTableIsRefusedAndTheLoadedMapKept) {

@@ -22,6 +22,7 @@
 #include "ui/effects/EffectsRegistration.h"
 #include "update/UpdateTypes.h"
 #include "worldmap/boxpuzzle/BoxPuzzleRegistration.h"
+#include "worldmap/hex/HexRegistration.h"
 #include "worldmap/tiles/TilesRegistration.h"
 
 namespace tessary {
@@ -51,6 +52,7 @@ void RegisterModules() {
     RegisterUiTextTypes();
     RegisterTilesTypes();
     RegisterBoxPuzzleTypes();
+    RegisterHexTypes();
     RegisterWidgetsTypes();
     RegisterVisualsTypes();
     RegisterMarqueeTypes();

@@ -71,8 +71,13 @@ void BaseScrollContainer::Start() {
 void BaseScrollContainer::OnEnable() { mIsDistaching = false; }
 
 void BaseScrollContainer::OnDestroy() {
+    // Instances torn down with the scene are dropped, not parked.
     if (mCellDatas)
-        for (const auto& cell : *mCellDatas) ClearCell(*cell);
+        for (const auto& cell : *mCellDatas) {
+            SceneObject* go = cell->CellGO.TryGet();
+            if (go && !go->IsBeingDestroyed() && !go->IsPendingDestroy()) ClearCell(*cell);
+            cell->CellGO = {};
+        }
     mCellDatas.reset();
     mCellMoveToTweener.Kill(false);
     if (CellGoPool) CellGoPool->clearAll();

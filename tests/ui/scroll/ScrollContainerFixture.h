@@ -13,6 +13,8 @@
 #include "platform/scene/World.h"
 #include "platform/script/LuaEnv.h"
 #include "platform/time/Clock.h"
+#include "platform/tween/TweenPhase.h"
+#include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
@@ -34,6 +36,7 @@ struct ScrollContainerFixture {
 
     ScrollContainerFixture() {
         RegisterModules();
+        AttachTweens(world);
         app.screen().SetSize(800, 600);
         SceneObject* canvasObject = world.CreateObjectWith<RectTransform>("Canvas");
         canvasObject->AddComponent<Canvas>();
@@ -47,6 +50,8 @@ struct ScrollContainerFixture {
             function onmoveto(i, go) moved[#moved + 1] = i end
         )");
     }
+
+    ~ScrollContainerFixture() { Tweens::KillAll(); }
 
     RectTransform* NewRect(const std::string& name, Transform* parent, Vector2 size) {
         RectTransform* rt = RectTransform::Of(world.CreateObjectWith<RectTransform>(name, parent)->transform());

@@ -75,11 +75,9 @@ TEST(ScrollContainerTest, InsertAndRemoveCheckTheirIndexes) {
     EXPECT_TRUE(f.log->Contains("当前没有有效的单元格数据,删除单元格索引:0失败!"));
 }
 
-TEST(ScrollContainerTest, CellsBeforeSizeSetUpAreRefused) {
+TEST(ScrollContainerTest, ContainerWithoutTemplatesMakesNoCells) {
     ScrollContainerFixture f;
-    auto* c = f.Make<VerticalScrollContainer>();
-    c->ResetResizeStatus();
-    c->SourcePrefabList.clear();
+    auto* c = f.Make<VerticalScrollContainer>([](VerticalScrollContainer& v) { v.SourcePrefabList.clear(); });
     EXPECT_FALSE(c->createNormalCellDataListWithCount(2, std::nullopt));
     EXPECT_TRUE(f.log->Contains("容器:Container预制件总数量:0不能为0!"));
 }
@@ -121,6 +119,9 @@ TEST(ScrollContainerTest, AlignmentRoundsTowardsTheDragDirection) {
             if (k.reversed) v.LayoutDirection = EVerticalLayoutDirection::BottomToTop;
         });
         f.Run("c:setCellDatasByCellCount(10)");
+        EXPECT_TRUE(c->isCorrectScrolling());  // setting cells aligns to the nearest cell first
+        f.Frame(0.1, 8);
+        ASSERT_FALSE(c->isCorrectScrolling());
         c->CurrentScrollIndexValue = 1.4f;
         ASSERT_TRUE(c->checkCellPostionCorrect(k.dir, true, k.dir != EScrollDir::None));
         EXPECT_EQ(c->CurrentMoveToCellIndex, k.expected) << static_cast<int>(k.dir) << " rev " << k.reversed;
@@ -171,10 +172,10 @@ TEST(ScrollContainerTest, ZeroLengthCellsGiveAFiniteIndex) {
 TEST(ScrollContainerTest, GridsPlaceCellsInRowsAndColumns) {
     ScrollContainerFixture f;
     auto* v = f.Make<VerticalGridScrollContainer>([](VerticalGridScrollContainer& g) { g.mNumCellPerRow = 3; });
-    v->setCellDatasByDataList({1, 1, 1, 1, 1, 1, 1}, std::vector<Vector2>(7, Vector2(80, 80)), std::nullopt);
-    EXPECT_EQ(v->mTotalNumRow, 3);
+    v->setCellDatasByDataList(std::vector<int>(10, 1), std::vector<Vector2>(10, Vector2(80, 80)), std::nullopt);
+    EXPECT_EQ(v->mTotalNumRow, 4);
     EXPECT_EQ(v->mTotalNumColume, 3);
-    EXPECT_FLOAT_EQ(v->getSize().y, 80 * 3 + 10 * 2 + 20.0f);
+    EXPECT_FLOAT_EQ(v->getSize().y, 80 * 4 + 10 * 3 + 20.0f);
     EXPECT_EQ(v->getCellDataWithIndex(4)->getPos(), Vector2(100, -100));
     EXPECT_EQ(v->getCellDataWithIndex(6)->getPos(), Vector2(10, -190));
     // Glides in a grid with alignment: the row limit bounds the target.

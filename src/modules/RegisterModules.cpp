@@ -15,6 +15,7 @@
 #include "script/ScriptTypes.h"
 #include "sdk/SdkTypes.h"
 #include "ui/looplist/LoopListRegistration.h"
+#include "ui/scroll/ScrollRegistration.h"
 #include "ui/text/TextTypes.h"
 #include "ui/visuals/VisualsRegistration.h"
 #include "ui/widgets/WidgetsRegistration.h"
@@ -49,6 +50,7 @@ void RegisterModules() {
     RegisterBootTypes();
     RegisterUpdateTypes();
     RegisterLoopListTypes();
+    RegisterScrollTypes();
     RegisterUiTextTypes();
     RegisterTilesTypes();
     RegisterBoxPuzzleTypes();

@@ -1,0 +1,1 @@
+tessary_module(filetools DEPS platform/zip platform/log)

@@ -1,1 +1,1 @@
-tessary_module(filetools DEPS platform/zip platform/log)
+tessary_module(filetools DEPS platform/zip platform/web platform/log TEST_LIBS tessary_devserver)

@@ -19,7 +19,8 @@ DownlaodFile::~DownlaodFile() {
     listRequest.clear();
 }
 
-std::shared_ptr<DownloadFileHandler> DownlaodFile::StartDownload(const std::string& url, const std::string& savePath) {
+std::shared_ptr<DownloadFileHandler> DownlaodFile::StartDownload(const std::string& url,
+                                                                 const std::string& savePath) {
     Log::InfoF("url = {0}, savePath = {1}", url, savePath);
     if (listRequest.count(url)) {
         Log::Error("下载列表已经存在路径=>" + url);

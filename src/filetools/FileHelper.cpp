@@ -220,7 +220,8 @@ void FileHelper::Clearfile(const std::string& path, const std::string& extension
     if (!fs::is_directory(path, ec)) return;
     std::vector<fs::path> doomed;
     for (fs::recursive_directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->is_regular_file(ec) && it->path().extension().string() == extension) doomed.push_back(it->path());
+        if (it->is_regular_file(ec) && it->path().extension().string() == extension)
+            doomed.push_back(it->path());
     }
     for (const fs::path& file : doomed) fs::remove(file, ec);
 }

@@ -1,8 +1,8 @@
 #include "filetools/ZipUtility.h"
 
 #include <algorithm>
-#include <cctype>
 #include <atomic>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -40,7 +40,8 @@ ZipUtility::ZipEntry ToEntry(const ZipEntryInfo& info) {
 
 // Refuses the whole archive before anything is written: a name that leaves the folder, a link,
 // or sizes that look like a bomb.
-bool CheckArchive(const std::vector<ZipEntryInfo>& entries, const ZipUtility::Limits& limits, std::string& error) {
+bool CheckArchive(const std::vector<ZipEntryInfo>& entries, const ZipUtility::Limits& limits,
+                  std::string& error) {
     uint64_t total = 0;
     for (const ZipEntryInfo& e : entries) {
         if (e.name.empty()) continue;
@@ -106,7 +107,8 @@ bool UnzipEntry(ZipReader& reader, size_t index, const fs::path& target, const Z
                 return false;
             }
             if (callback) {
-                const float process = info.size ? static_cast<float>(written) / static_cast<float>(info.size) : 1.0f;
+                const float process =
+                    info.size ? static_cast<float>(written) / static_cast<float>(info.size) : 1.0f;
                 callback->OnPostProcess(process, kUnzipProcessText);
             }
             return true;
@@ -213,8 +215,10 @@ bool ZipDirectory(const fs::path& dir, const std::string& parentRel, ZipContext&
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         if (it->is_symlink(ec)) continue;  // links are not followed out of the tree
-        if (it->is_directory(ec)) dirs.push_back(it->path());
-        else if (it->is_regular_file(ec)) files.push_back(it->path());
+        if (it->is_directory(ec))
+            dirs.push_back(it->path());
+        else if (it->is_regular_file(ec))
+            files.push_back(it->path());
     }
     if (ec) {
         Log::Error("[ZipUtility.ZipDirectory]: " + dir.string() + ": " + ec.message());
@@ -246,8 +250,9 @@ void ZipUtility::SetLimits(const Limits& limits) {
     gLimits = limits;
 }
 
-bool ZipUtility::Zip(const std::vector<std::string>* _fileOrDirectoryArray, const std::string& _outputPathName,
-                     const std::string& _password, ZipCallback* _zipCallback) {
+bool ZipUtility::Zip(const std::vector<std::string>* _fileOrDirectoryArray,
+                     const std::string& _outputPathName, const std::string& _password,
+                     ZipCallback* _zipCallback) {
     auto finish = [&](bool ok) {
         if (_zipCallback) _zipCallback->OnFinished(ok);
         return ok;
@@ -268,9 +273,12 @@ bool ZipUtility::Zip(const std::vector<std::string>* _fileOrDirectoryArray, cons
         // "dir/" names the directory itself.
         if (!path.has_filename()) path = path.parent_path();
         bool ok = false;
-        if (fs::is_directory(path, ec)) ok = ZipDirectory(path, "", ctx);
-        else if (fs::is_regular_file(path, ec)) ok = ZipFile(path, "", ctx);
-        else Log::Error("[ZipUtility.Zip]: neither a file nor a directory: " + item);
+        if (fs::is_directory(path, ec))
+            ok = ZipDirectory(path, "", ctx);
+        else if (fs::is_regular_file(path, ec))
+            ok = ZipFile(path, "", ctx);
+        else
+            Log::Error("[ZipUtility.Zip]: neither a file nor a directory: " + item);
         if (!ok) {
             writer.Discard();  // nothing was written to the output path yet
             return finish(false);

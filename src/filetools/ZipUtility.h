@@ -27,7 +27,10 @@ public:
     class ZipCallback {
     public:
         virtual ~ZipCallback() = default;
-        virtual bool OnPreZip(const ZipEntry& _entry) { (void)_entry; return true; }
+        virtual bool OnPreZip(const ZipEntry& _entry) {
+            (void)_entry;
+            return true;
+        }
         virtual void OnPostZip(const ZipEntry& _entry) { (void)_entry; }
         virtual void OnFinished(bool _result) { (void)_result; }
     };
@@ -35,10 +38,16 @@ public:
     class UnzipCallback {
     public:
         virtual ~UnzipCallback() = default;
-        virtual bool OnPreUnzip(const ZipEntry& _entry) { (void)_entry; return true; }
+        virtual bool OnPreUnzip(const ZipEntry& _entry) {
+            (void)_entry;
+            return true;
+        }
         virtual void OnPostUnzip(const ZipEntry& _entry) { (void)_entry; }
         virtual void OnFinished(bool _result) { (void)_result; }
-        virtual void OnPostProcess(float process, const std::string& filename) { (void)process; (void)filename; }
+        virtual void OnPostProcess(float process, const std::string& filename) {
+            (void)process;
+            (void)filename;
+        }
     };
 
     struct Limits {

@@ -1,7 +1,5 @@
 // [filetools] resumable single-file download: resume by Range, a server that ignores Range, a
 // cut-off transfer, 416 on a complete temporary file, and failures that must keep what is there.
-#include "filetools/DownlaodFile.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +7,7 @@
 #include <thread>
 
 #include "FileToolsFixture.h"
+#include "filetools/DownlaodFile.h"
 #include "platform/web/DevServer.h"
 
 namespace tessary {
@@ -134,8 +133,12 @@ TEST_F(DownlaodFileTest, HandlerAcceptsOnlyAnswersThatProveTheFileComplete) {
     const Case cases[] = {
         {"206 continuing", {206, rest, header({{"content-range", "bytes 1000-299999/" + total}}), ""}, true},
         {"200 ignoring Range restarts", {200, content_, {}, ""}, true},
-        {"206 at the wrong offset", {206, rest, header({{"content-range", "bytes 999-299998/" + total}}), ""}, false},
-        {"206 short of the end", {206, rest.substr(0, 10), header({{"content-range", "bytes 1000-1009/" + total}}), ""}, false},
+        {"206 at the wrong offset",
+         {206, rest, header({{"content-range", "bytes 999-299998/" + total}}), ""},
+         false},
+        {"206 short of the end",
+         {206, rest.substr(0, 10), header({{"content-range", "bytes 1000-1009/" + total}}), ""},
+         false},
         {"206 without Content-Range", {206, rest, {}, ""}, false},
         {"416 for a shorter file", {416, "", header({{"content-range", "bytes */999"}}), ""}, false},
         {"transport error", {0, "", {}, "connection reset"}, false},

@@ -1,9 +1,8 @@
 // [filetools] the binary file index, JSON indentation and tree walks.
-#include "filetools/FileHelper.h"
-
 #include <gtest/gtest.h>
 
 #include "FileToolsFixture.h"
+#include "filetools/FileHelper.h"
 
 namespace tessary {
 namespace {
@@ -11,7 +10,8 @@ namespace {
 class FileHelperTest : public FileToolsTest {};
 
 TEST_F(FileHelperTest, IndexRoundTripsWithLeb128NamesAndSkipsMetaFiles) {
-    const std::string longName = "content/" + std::string(200, 'n') + ".txt";  // length needs two LEB128 bytes
+    const std::string longName =
+        "content/" + std::string(200, 'n') + ".txt";  // length needs two LEB128 bytes
     Write("content/a.txt", "abc");
     Write("content/sub/content/b.bin", std::string(1000, 'z'));
     Write("content/" + longName.substr(8), "");
@@ -40,7 +40,12 @@ TEST_F(FileHelperTest, IndexRoundTripsWithLeb128NamesAndSkipsMetaFiles) {
 }
 
 TEST_F(FileHelperTest, MalformedIndexesAreRefused) {
-    const std::string one = std::string("\x01\x00\x00\x00", 4) + "\x01" "a" "\x02" "md" + std::string("\x05\0\0\0\0\0\0\0", 8);
+    const std::string one = std::string("\x01\x00\x00\x00", 4) +
+                            "\x01"
+                            "a"
+                            "\x02"
+                            "md" +
+                            std::string("\x05\0\0\0\0\0\0\0", 8);
     std::vector<BinFile> out;
     std::string error;
     ASSERT_TRUE(FileHelper::ParseBinFiles(one, out, error)) << error;
@@ -50,11 +55,14 @@ TEST_F(FileHelperTest, MalformedIndexesAreRefused) {
     const std::string cases[] = {
         "",
         std::string("\x01\x00", 2),
-        std::string("\xff\xff\xff\xff", 4),                 // negative count
-        std::string("\x00\x00\x00\x10", 4) + "\x00\x00",   // count far beyond the bytes
-        one.substr(0, one.size() - 1),                       // size cut short
-        std::string("\x01\x00\x00\x00", 4) + "\x7f" "a",     // string longer than the index
-        std::string("\x01\x00\x00\x00", 4) + "\xff\xff\xff\xff\xff\x01" + std::string(12, '\0'),  // endless length
+        std::string("\xff\xff\xff\xff", 4),               // negative count
+        std::string("\x00\x00\x00\x10", 4) + "\x00\x00",  // count far beyond the bytes
+        one.substr(0, one.size() - 1),                    // size cut short
+        std::string("\x01\x00\x00\x00", 4) +
+            "\x7f"
+            "a",  // string longer than the index
+        std::string("\x01\x00\x00\x00", 4) + "\xff\xff\xff\xff\xff\x01" +
+            std::string(12, '\0'),                                                 // endless length
         std::string("\x01\x00\x00\x00", 4) + "\x00\x00" + std::string(8, '\xff'),  // negative size
     };
     for (const std::string& c : cases) {
@@ -64,7 +72,8 @@ TEST_F(FileHelperTest, MalformedIndexesAreRefused) {
     }
     EXPECT_TRUE(FileHelper::GetBinFiles(cases[2]).empty());
     EXPECT_TRUE(log_->Contains("[FileHelper.GetBinFiles]: "));
-    for (const char* bad : {"../x", "/etc/x", "a/../../x", "C:\\x", ""}) EXPECT_FALSE(FileHelper::IsConfinedName(bad)) << bad;
+    for (const char* bad : {"../x", "/etc/x", "a/../../x", "C:\\x", ""})
+        EXPECT_FALSE(FileHelper::IsConfinedName(bad)) << bad;
     EXPECT_TRUE(FileHelper::IsConfinedName("lua/main.lua"));
 }
 

@@ -1,7 +1,5 @@
 // [filetools] blocking zip and unzip: archives from the zip tool and Python's zipfile, passwords,
 // hostile archives (names leaving the folder, links, bombs) and the hooks.
-#include "filetools/ZipUtility.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include <random>
 
 #include "FileToolsFixture.h"
+#include "filetools/ZipUtility.h"
 
 namespace tessary {
 namespace {
@@ -119,7 +118,7 @@ TEST_F(ZipUtilityTest, WrongOrMissingPasswordFailsOnceWithItsTag) {
 }
 
 TEST_F(ZipUtilityTest, HostileEntryNamesRefuseTheWholeArchive) {
-    const char* names[] = {"../escape.txt",  "a/../../escape.txt", "..\\escape.txt", "a\\..\\..\\escape.txt",
+    const char* names[] = {"../escape.txt",   "a/../../escape.txt", "..\\escape.txt", "a\\..\\..\\escape.txt",
                            "/tmp/escape.txt", "C:/escape.txt",      "c:\\escape.txt"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
@@ -179,11 +178,20 @@ TEST_F(ZipUtilityTest, BadArgumentsAndBrokenArchivesFailOnce) {
     std::vector<std::function<bool(RecordingUnzip&)>> calls = {
         [&](RecordingUnzip& cb) { return ZipUtility::UnzipFile(std::string(), Path("o").string(), "", &cb); },
         [&](RecordingUnzip& cb) { return ZipUtility::UnzipFile(Path("junk.zip").string(), "", "", &cb); },
-        [&](RecordingUnzip& cb) { return ZipUtility::UnzipFile(Path("missing.zip").string(), Path("o").string(), "", &cb); },
-        [&](RecordingUnzip& cb) { return ZipUtility::UnzipFile(Path("junk.zip").string(), Path("o").string(), "", &cb); },
-        [&](RecordingUnzip& cb) { return ZipUtility::UnzipFile(static_cast<const std::vector<uint8_t>*>(nullptr), Path("o").string(), "", &cb); },
+        [&](RecordingUnzip& cb) {
+            return ZipUtility::UnzipFile(Path("missing.zip").string(), Path("o").string(), "", &cb);
+        },
+        [&](RecordingUnzip& cb) {
+            return ZipUtility::UnzipFile(Path("junk.zip").string(), Path("o").string(), "", &cb);
+        },
+        [&](RecordingUnzip& cb) {
+            return ZipUtility::UnzipFile(static_cast<const std::vector<uint8_t>*>(nullptr),
+                                         Path("o").string(), "", &cb);
+        },
         [&](RecordingUnzip& cb) { return ZipUtility::UnzipFile(&junk, Path("o").string(), "", &cb); },
-        [&](RecordingUnzip& cb) { return ZipUtility::UnzipFile(static_cast<std::istream*>(nullptr), Path("o").string(), "", &cb); },
+        [&](RecordingUnzip& cb) {
+            return ZipUtility::UnzipFile(static_cast<std::istream*>(nullptr), Path("o").string(), "", &cb);
+        },
     };
     for (size_t i = 0; i < calls.size(); ++i) {
         SCOPED_TRACE(i);
@@ -222,7 +230,8 @@ TEST_F(ZipUtilityTest, ZipPacksDirectoriesAndFilesReadableByTheUnzipTool) {
         cb.skip = "src/a.txt";
         ASSERT_TRUE(ZipUtility::Zip(&items, Path("packed.zip").string(), password, &cb));
         EXPECT_EQ(cb.finished, std::vector<bool>{true});
-        const std::vector<std::string> expected = {"src/empty/", "src/sub/b.bin", "src/sub/", "src/", "lone.txt"};
+        const std::vector<std::string> expected = {"src/empty/", "src/sub/b.bin", "src/sub/", "src/",
+                                                   "lone.txt"};
         EXPECT_EQ(cb.post, expected);
         std::filesystem::remove_all(Path("tool"));
         Shell(std::string("unzip -q ") + (*password ? "-P secret " : "") + "packed.zip -d tool");
@@ -230,8 +239,10 @@ TEST_F(ZipUtilityTest, ZipPacksDirectoriesAndFilesReadableByTheUnzipTool) {
         EXPECT_EQ(Read("tool/lone.txt"), "lone");
         EXPECT_FALSE(std::filesystem::exists(Path("tool/src/a.txt")));
         if (*password) {
-            EXPECT_FALSE(ZipUtility::UnzipFile(Path("packed.zip").string(), Path("back").string(), "", nullptr));
-            EXPECT_TRUE(ZipUtility::UnzipFile(Path("packed.zip").string(), Path("back").string(), password, nullptr));
+            EXPECT_FALSE(
+                ZipUtility::UnzipFile(Path("packed.zip").string(), Path("back").string(), "", nullptr));
+            EXPECT_TRUE(
+                ZipUtility::UnzipFile(Path("packed.zip").string(), Path("back").string(), password, nullptr));
             EXPECT_EQ(Read("back/src/sub/b.bin"), RandomBytes(5000, 7));
         }
     }

@@ -12,12 +12,12 @@
 namespace tessary {
 
 struct ZipEntryInfo {
-    std::string name;             // as stored in the archive
+    std::string name;  // as stored in the archive
     std::time_t time = 0;
-    uint64_t size = 0;            // uncompressed size the archive declares
+    uint64_t size = 0;  // uncompressed size the archive declares
     uint64_t compressedSize = 0;
     bool isDirectory = false;
-    bool isLink = false;          // a symbolic link (Unix mode in the external attributes)
+    bool isLink = false;  // a symbolic link (Unix mode in the external attributes)
     bool encrypted = false;
 };
 

@@ -63,7 +63,8 @@ bool ZipWriter::AddFile(const std::string& name, std::string_view bytes, std::ti
         error = name + ": " + zip_strerror(impl_->archive);
         return false;
     }
-    const zip_int64_t index = zip_file_add(impl_->archive, name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    const zip_int64_t index =
+        zip_file_add(impl_->archive, name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
     if (index < 0) {
         zip_source_free(source);
         error = name + ": " + zip_strerror(impl_->archive);

@@ -1,1 +1,1 @@
-tessary_module(modules DEPS update boot actors ui/looplist ui/text ui/widgets ui/visuals ui/marquee ui/effects assets script net sdk platform/serial platform/ui platform/scene platform/physics platform/nav platform/path platform/anim platform/fx worldmap/tiles worldmap/boxpuzzle)
+tessary_module(modules DEPS update filetools boot actors ui/looplist ui/text ui/widgets ui/visuals ui/marquee ui/effects assets script net sdk platform/serial platform/ui platform/scene platform/physics platform/nav platform/path platform/anim platform/fx worldmap/tiles worldmap/boxpuzzle)

@@ -223,6 +223,7 @@ struct RecordingZip : ZipUtility::ZipCallback {
 TEST_F(ZipUtilityTest, ZipPacksDirectoriesAndFilesReadableByTheUnzipTool) {
     MakeSourceTree();
     Write("lone.txt", "lone");
+    Write("src/zero.txt", "");
     for (const char* password : {"", "secret"}) {
         SCOPED_TRACE(password);
         const std::vector<std::string> items = {Path("src").string(), Path("lone.txt").string()};
@@ -230,13 +231,14 @@ TEST_F(ZipUtilityTest, ZipPacksDirectoriesAndFilesReadableByTheUnzipTool) {
         cb.skip = "src/a.txt";
         ASSERT_TRUE(ZipUtility::Zip(&items, Path("packed.zip").string(), password, &cb));
         EXPECT_EQ(cb.finished, std::vector<bool>{true});
-        const std::vector<std::string> expected = {"src/empty/", "src/sub/b.bin", "src/sub/", "src/",
-                                                   "lone.txt"};
+        const std::vector<std::string> expected = {"src/zero.txt", "src/empty/", "src/sub/b.bin",
+                                                   "src/sub/",     "src/",       "lone.txt"};
         EXPECT_EQ(cb.post, expected);
         std::filesystem::remove_all(Path("tool"));
         Shell(std::string("unzip -q ") + (*password ? "-P secret " : "") + "packed.zip -d tool");
         EXPECT_EQ(Read("tool/src/sub/b.bin"), RandomBytes(5000, 7));
         EXPECT_EQ(Read("tool/lone.txt"), "lone");
+        EXPECT_TRUE(std::filesystem::exists(Path("tool/src/zero.txt")));
         EXPECT_FALSE(std::filesystem::exists(Path("tool/src/a.txt")));
         if (*password) {
             EXPECT_FALSE(

@@ -47,12 +47,16 @@ bool ZipReader::OpenFile(const std::string& path, std::string& error) {
 
 bool ZipReader::OpenBytes(std::string_view bytes, std::string& error) {
     Close();
-    void* copy = std::malloc(bytes.empty() ? 1 : bytes.size());
+    if (bytes.empty()) {  // the buffer source does not take ownership of an empty buffer
+        error = "cannot open archive: no bytes";
+        return false;
+    }
+    void* copy = std::malloc(bytes.size());
     if (!copy) {
         error = "out of memory";
         return false;
     }
-    if (!bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());
+    std::memcpy(copy, bytes.data(), bytes.size());
     zip_error_t err;
     zip_error_init(&err);
     zip_source_t* source = zip_source_buffer_create(copy, bytes.size(), 1, &err);

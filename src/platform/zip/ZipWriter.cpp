@@ -50,14 +50,18 @@ bool ZipWriter::AddFile(const std::string& name, std::string_view bytes, std::ti
         error = "archive not open";
         return false;
     }
-    // The library reads the bytes only when the archive is closed: it gets its own copy.
-    void* copy = std::malloc(bytes.empty() ? 1 : bytes.size());
-    if (!copy) {
-        error = "out of memory";
-        return false;
+    // The library reads the bytes only when the archive is closed: it gets its own copy (an empty
+    // file gets no buffer, which the library would not release).
+    void* copy = nullptr;
+    if (!bytes.empty()) {
+        copy = std::malloc(bytes.size());
+        if (!copy) {
+            error = "out of memory";
+            return false;
+        }
+        std::memcpy(copy, bytes.data(), bytes.size());
     }
-    if (!bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());
-    zip_source_t* source = zip_source_buffer(impl_->archive, copy, bytes.size(), 1);
+    zip_source_t* source = zip_source_buffer(impl_->archive, copy, bytes.size(), copy ? 1 : 0);
     if (!source) {
         std::free(copy);
         error = name + ": " + zip_strerror(impl_->archive);

@@ -3,6 +3,7 @@
 #include "actors/ActorsRegistration.h"
 #include "assets/AssetsReflection.h"
 #include "boot/BootTypes.h"
+#include "filetools/FileToolsTypes.h"
 #include "net/NetTypes.h"
 #include "platform/anim/AnimRegistration.h"
 #include "platform/fx/FxRegistration.h"
@@ -49,6 +50,7 @@ void RegisterModules() {
     RegisterSdkTypes();
     RegisterBootTypes();
     RegisterUpdateTypes();
+    RegisterFileToolsTypes();
     RegisterLoopListTypes();
     RegisterScrollTypes();
     RegisterUiTextTypes();

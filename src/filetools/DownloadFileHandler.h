@@ -1,0 +1,70 @@
+#pragma once
+// The receiver of one resumable download into `savePath`.
+//
+// Bytes go to "<savePath>.temp", opened for appending, so a stopped or failed transfer resumes at
+// its length ("Range: bytes=<length>-"). The temporary file is moved over the final path only
+// when the answer proves the file complete:
+//   206 whose Content-Range continues the temporary file and reaches the complete length;
+//   200 with its whole body (a 200 to a range request restarts the file from zero);
+//   416 whose "bytes */N" equals the temporary file's length (it was already complete).
+// Anything else keeps the temporary file, leaves an existing final file alone and reports
+// _eventComplete(""). Notifications run on the main thread, inside the web client's dispatch.
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/web/WebClient.h"
+
+namespace tessary {
+
+class DownloadFileHandler {
+public:
+    static constexpr size_t kReceiveBufferSize = 204800;
+
+    explicit DownloadFileHandler(const std::string& savePath);
+    ~DownloadFileHandler();
+    DownloadFileHandler(const DownloadFileHandler&) = delete;
+    DownloadFileHandler& operator=(const DownloadFileHandler&) = delete;
+
+    uint64_t ContentLength() const { return _contentLength; }
+    uint64_t DownedLength() const { return _downedLength; }
+    const std::string& FileName() const { return _fileName; }
+    std::string FileNameTemp() const { return _fileName + ".temp"; }
+    std::string DirectoryPath() const;
+    bool IsOpen() const { return fs != nullptr; }
+    // Why the temporary file could not be opened; empty when it is open.
+    const std::string& OpenError() const { return openError_; }
+
+    // A missing (empty) listener is ignored.
+    void RegisteReceiveTotalLengthBack(std::function<void(uint64_t)> back);
+    void RegisteProgressBack(std::function<void(float)> back);
+    void RegisteCompleteBack(std::function<void(const std::string&)> back);
+
+    // The value of the Range field for the request.
+    std::string RangeHeader() const { return "bytes=" + std::to_string(_downedLength) + "-"; }
+    // Applies the whole answer and reports completion exactly once.
+    void HandleResponse(const HttpResponse& response);
+    void CloseTemp();
+
+private:
+    bool Append(const std::string& bytes);
+    bool Restart();
+    void Complete();
+    void Fail(const std::string& why);
+    void AnnounceTotal(uint64_t total);
+
+    std::FILE* fs = nullptr;
+    uint64_t _contentLength = 0;
+    uint64_t _downedLength = 0;
+    std::string _fileName;
+    std::string savePath;
+    std::vector<std::function<void(uint64_t)>> _eventTotalLength;
+    std::vector<std::function<void(float)>> _eventProgress;
+    std::vector<std::function<void(const std::string&)>> _eventComplete;
+    std::string openError_;
+    bool reported_ = false;
+};
+
+}  // namespace tessary

@@ -1,0 +1,36 @@
+#pragma once
+// File tools for scripts: the binary file index, JSON indentation, and tree walks.
+//
+// Index "files" (little-endian): int32 count, then per entry name (string), md5 (string),
+// size (int64). A string is its byte length as unsigned LEB128, then the UTF-8 bytes.
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "filetools/BinFile.h"
+
+namespace tessary {
+
+class FileHelper {
+public:
+    // Writes dir/"files" describing every file under `dir` (all levels, sorted by path), except
+    // names ending in ".meta", names containing ".DS_Store" and the index itself. Nothing
+    // happens when `dir` is not a directory.
+    static void BuildIndexFile(const std::string& dir);
+    // Parses an index; a malformed one logs its error and yields no entries.
+    static std::vector<BinFile> GetBinFiles(std::string_view buffer);
+    // Parses an index, checking every count and length against the bytes.
+    static bool ParseBinFiles(std::string_view buffer, std::vector<BinFile>& out, std::string& error);
+    // True when an index name stays inside the folder it is copied into (relative, no "..").
+    static bool IsConfinedName(const std::string& name);
+
+    static std::string FormatJson(std::string_view json);
+    // Deletes every file in the tree whose extension (with its dot) is exactly `extension`.
+    static void Clearfile(const std::string& path, const std::string& extension);
+    // Adds every file of the tree whose full path contains `_KeyWord` (all when empty) as key and value.
+    static void SearchLocalFiles(const std::string& info, std::map<std::string, std::string>* _Dict,
+                                 const std::string& _KeyWord);
+};
+
+}  // namespace tessary

@@ -1,0 +1,1 @@
+tessary_module(platform/zip LIBS PkgConfig::LIBZIP)

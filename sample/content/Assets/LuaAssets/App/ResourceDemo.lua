@@ -21,6 +21,11 @@ function ResourceDemo.Run()
     local ResourcesManager = native.ResourcesManager
     local resources = native.SceneObject.Create("ResourcesManager"):AddComponent("ResourcesManager")
     resources:Initialize()
+    if resources.assetbundle == nil then
+        -- The content source tree (play mode 0) is not packed: it has no bundle manifest.
+        print("ResourceDemo: no bundle manifest in this content; the bundle part is skipped")
+        return
+    end
     local items = resources:LoadAsset("data", "Build/BuildDepend/UI", "BagItems")
     print(string.format("ResourceDemo: bundle %s holds %s; %s counts %d reference(s)",
         ResourcesManager.BundleNameOf("Build/BuildDepend/UI"), items.name,

@@ -4,14 +4,14 @@
 
 #include <vector>
 
-#include "EffectsFixture.h"
+#include "ui/UiScreenFixture.h"
 #include "ui/effects/CoinFlyCell.h"
 #include "ui/effects/CoinFlyEffect.h"
 
 namespace tessary::testing {
 namespace {
 
-struct Burst : EffectsFixture {
+struct Burst : UiScreenFixture {
     CoinFlyEffect* effect = nullptr;
     std::vector<RectTransform*> starts;
     std::vector<RectTransform*> targets;

@@ -3,7 +3,7 @@
 // or have steps without length.
 #include <gtest/gtest.h>
 
-#include "EffectsFixture.h"
+#include "ui/UiScreenFixture.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
 #include "ui/effects/FloatingShow.h"
@@ -21,7 +21,7 @@ FloatingItem Rise(float height, float seconds) {
     return item;
 }
 
-struct Floating : EffectsFixture {
+struct Floating : UiScreenFixture {
     FloatingText* cfg = nullptr;
     RectTransform* label = nullptr;
     Text* text = nullptr;

@@ -2,13 +2,13 @@
 // flying, the end action run once from a script, and an empty queue.
 #include <gtest/gtest.h>
 
-#include "EffectsFixture.h"
+#include "ui/UiScreenFixture.h"
 #include "ui/effects/FlyCoin.h"
 
 namespace tessary::testing {
 namespace {
 
-struct Icon : EffectsFixture {
+struct Icon : UiScreenFixture {
     RectTransform* rect = nullptr;
     FlyCoin* fly = nullptr;
     Handle<SceneObject> handle;

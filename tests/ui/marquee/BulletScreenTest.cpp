@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "MarqueeFixture.h"
+#include "ui/UiScreenFixture.h"
 #include "platform/random/Random.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -61,7 +61,7 @@ TEST(BulletLaneRuleTest, WeightedChoice) {
     EXPECT_EQ(BulletScreenUtility::RandomIndexByWeight({}, random), -1);
 }
 
-struct Screen : MarqueeFixture {
+struct Screen : UiScreenFixture {
     RectTransform* area = nullptr;
     BulletScreenDisplayer* displayer = nullptr;
     SceneObject* prefab = nullptr;

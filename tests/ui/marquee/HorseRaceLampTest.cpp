@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "MarqueeFixture.h"
+#include "ui/UiScreenFixture.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
 #include "ui/marquee/HorseRaceLamp.h"
@@ -14,7 +14,7 @@ namespace {
 
 using Status = HorseRaceLamp::DisplayStatus;
 
-struct Lamp : MarqueeFixture {
+struct Lamp : UiScreenFixture {
     HorseRaceLamp* lamp = nullptr;
     CanvasGroup* group = nullptr;
     RectTransform* content = nullptr;

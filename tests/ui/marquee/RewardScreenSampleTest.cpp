@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "MarqueeFixture.h"
+#include "ui/UiScreenFixture.h"
 #include "platform/serial/SceneTemplate.h"
 #include "platform/ui/Text.h"
 #include "script/ScriptTypes.h"
@@ -18,7 +18,7 @@ namespace {
 const std::string kSample = std::string(TESSARY_SOURCE_DIR) + "/sample/content/Assets";
 
 TEST(RewardScreenSampleTest, TheScriptDrivesTheTemplatesWidgets) {
-    MarqueeFixture f;
+    UiScreenFixture f;
     OpenScriptLibs(f.env);
     f.Run("printed = '' print = function(s) printed = printed .. s .. '\\n' end");
     std::string error;

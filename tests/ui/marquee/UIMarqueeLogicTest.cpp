@@ -4,13 +4,13 @@
 
 #include <vector>
 
-#include "MarqueeFixture.h"
+#include "ui/UiScreenFixture.h"
 #include "ui/marquee/UIMarqueeLogic.h"
 
 namespace tessary::testing {
 namespace {
 
-struct Wheel : MarqueeFixture {
+struct Wheel : UiScreenFixture {
     UIMarqueeLogic* wheel = nullptr;
     RectTransform* marker = nullptr;
     std::vector<RectTransform*> slots;

@@ -1,5 +1,5 @@
 #pragma once
-// A headless screen for the marquee widgets: an 800 x 600 overlay canvas, a manual clock driven
+// A headless screen for UI widgets and effects: an 800 x 600 overlay canvas, a manual clock driven
 // frame by frame, every module registered and a Lua environment for the scripts' side.
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 
 namespace tessary::testing {
 
-struct MarqueeFixture {
+struct UiScreenFixture {
     ScopedLogCapture log;
     Application app;
     ScopedCurrentApplication appScope{app};
@@ -30,7 +30,7 @@ struct MarqueeFixture {
     Transform* canvas = nullptr;
     double now = 0.0;
 
-    MarqueeFixture() {
+    UiScreenFixture() {
         RegisterModules();
         AttachTweens(world);
         app.screen().SetSize(800, 600);
@@ -38,7 +38,7 @@ struct MarqueeFixture {
         canvasObject->AddComponent<Canvas>();
         canvas = canvasObject->transform();
     }
-    ~MarqueeFixture() { Tweens::KillAll(); }
+    ~UiScreenFixture() { Tweens::KillAll(); }
 
     RectTransform* NewRect(const std::string& name, Transform* parent, Vector2 size, Vector2 pos = {0, 0}) {
         RectTransform* rt = RectTransform::Of(world.CreateObjectWith<RectTransform>(name, parent)->transform());

@@ -1,20 +1,29 @@
 #include "filetools/DownlaodFile.h"
 
+#include "filetools/ScriptCallbacks.h"
 #include "platform/log/Log.h"
+#include "platform/scene/World.h"
+#include "platform/script/LuaFunction.h"
 
 namespace tessary {
 
-DownlaodFile& DownlaodFile::Instance() {
-    static DownlaodFile instance(WebClient::Default());
-    return instance;
+DownlaodFile* DownlaodFile::Instance() {
+    if (DownlaodFile* live = instance_.TryGet()) return live;
+    World* world = World::Current();
+    if (!world) return nullptr;
+    DownlaodFile* created = world->CreateObject("Download")->AddComponent<DownlaodFile>();
+    instance_ = Handle<DownlaodFile>(created);
+    return created;
 }
 
-DownlaodFile::DownlaodFile(WebClient& client) : client_(client) {}
+DownlaodFile::~DownlaodFile() { StopAll(); }
 
-DownlaodFile::~DownlaodFile() {
+void DownlaodFile::OnDestroy() { StopAll(); }
+
+void DownlaodFile::StopAll() {
     for (auto& [url, running] : listRequest) {
         running.handler->CloseTemp();
-        client_.Cancel(running.id);
+        running.client->Cancel(running.id);
     }
     listRequest.clear();
 }
@@ -34,14 +43,20 @@ std::shared_ptr<DownloadFileHandler> DownlaodFile::StartDownload(const std::stri
     HttpRequestOptions options;
     options.timeoutSeconds = 20000;
     options.headers["Range"] = handler->RangeHeader();
-    // The callback holds the handler, not the manager's entry: StopDownload may drop the entry first
-    // (the web client then never calls back).
-    const uint64_t id = client_.Get(url, options, [this, url, handler](const HttpResponse& response) {
+    // The callbacks hold the handler, not the manager's entry: StopDownload may drop the entry first
+    // (the web client then never calls back). `this` stays valid: destruction cancels the request.
+    options.onBodyBlock = [this, url, handler](const HttpResponse& head, std::string_view block) {
+        if (handler->ReceiveBlock(head, block)) return true;
+        Log::Info("responseCode:" + std::to_string(head.status));
+        listRequest.erase(url);
+        return false;
+    };
+    const uint64_t id = client_->Get(url, options, [this, url, handler](const HttpResponse& response) {
         Log::Info("responseCode:" + std::to_string(response.status));
         listRequest.erase(url);
-        handler->HandleResponse(response);
+        handler->HandleEnd(response);
     });
-    listRequest[url] = Running{id, handler};
+    listRequest[url] = Running{id, client_, handler};
     return handler;
 }
 
@@ -54,7 +69,37 @@ void DownlaodFile::StopDownload(const std::string& url) {
     Running running = std::move(it->second);
     listRequest.erase(it);
     running.handler->CloseTemp();
-    client_.Cancel(running.id);
+    running.client->Cancel(running.id);
+}
+
+void DownlaodFile::UnzipWithPath(const std::string& filename, const std::string& outputPath,
+                                 UnzipSucess sucessFunc, UnzipProgress callback) {
+    tessary::UnzipWithPath(*this, filename, outputPath, std::move(sucessFunc), std::move(callback));
+}
+
+Task DownlaodFile::UnzipWith(std::shared_ptr<std::istream> inputStream, const std::string& outputPath,
+                             UnzipSucess sucessFunc, UnzipProgress callback, const std::string& password) {
+    return tessary::UnzipWith(std::move(inputStream), outputPath, std::move(sucessFunc), std::move(callback),
+                              password);
+}
+
+void DownlaodFile::Reflect(ClassBuilder<DownlaodFile>& c) {
+    c.Doc("Resumable single-file downloads into a target path, and per-frame unpacking.");
+    c.StaticMethod("Instance", &DownlaodFile::Instance).Doc("the download manager (created on first use)");
+    c.Method("StartDownload", &DownlaodFile::StartDownload)
+        .Args({"url", "savePath"})
+        .Doc("starts or resumes the download into savePath (through savePath.temp); nil when already listed");
+    c.Method("StopDownload", &DownlaodFile::StopDownload)
+        .Args({"url"})
+        .Doc("aborts the download, keeping the temporary file for a later resume");
+    c.Property("RunningCount", &DownlaodFile::RunningCount).Doc("downloads in progress");
+    c.Method("UnzipWithPath", +[](DownlaodFile& self, const std::string& filename, const std::string& outputPath,
+                                  LuaFunction sucessFunc, LuaFunction callback) {
+         ScriptUnzipCallbacks backs = MakeScriptUnzipCallbacks(std::move(sucessFunc), std::move(callback));
+         self.UnzipWithPath(filename, outputPath, std::move(backs.sucess), std::move(backs.progress));
+     })
+        .Args({"filename", "outputPath", "sucessFunc", "callback"})
+        .Doc("unpacks an archive file over frames; sucessFunc(ok) at the end, callback(fraction) per block");
 }
 
 }  // namespace tessary

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/log/Log.h"
+#include "platform/script/LuaFunction.h"
 #include "platform/web/HttpRange.h"
 
 namespace fs_ = std::filesystem;
@@ -70,12 +71,12 @@ void DownloadFileHandler::AnnounceTotal(uint64_t total) {
     for (auto& back : _eventTotalLength) back(total);
 }
 
-bool DownloadFileHandler::Append(const std::string& bytes) {
+bool DownloadFileHandler::Append(std::string_view bytes) {
     if (bytes.empty()) {
         Log::Error("没有获取到数据缓存！");
         return false;
     }
-    // Written in blocks of the receive buffer's size so the progress moves as it would while streaming.
+    // Written in blocks of the receive buffer's size, each reported as it lands.
     for (size_t at = 0; at < bytes.size(); at += kReceiveBufferSize) {
         const size_t n = std::min(kReceiveBufferSize, bytes.size() - at);
         if (std::fwrite(bytes.data() + at, 1, n, fs) != n) return false;
@@ -94,37 +95,72 @@ bool DownloadFileHandler::Restart() {
     return fs != nullptr;
 }
 
-void DownloadFileHandler::HandleResponse(const HttpResponse& response) {
-    if (reported_) return;
-    if (!fs) return Fail(openError_.empty() ? "temporary file closed" : openError_);
-    if (!response.error.empty()) return Fail(response.error);
-    const auto lengthField = response.headers.find("content-length");
-    uint64_t bodyLength = response.body.size();
-    if (lengthField != response.headers.end() && !ParseLength(lengthField->second, bodyLength)) {
-        return Fail("bad Content-Length " + lengthField->second);
+// Decides from the status and headers what the body is worth, before any byte is written.
+bool DownloadFileHandler::Begin(const HttpResponse& head) {
+    if (mode_ != Mode::Unknown) return mode_ != Mode::Refused;
+    mode_ = Mode::Refused;
+    if (!fs) {
+        Fail(openError_.empty() ? "temporary file closed" : openError_);
+        return false;
     }
-    if (bodyLength != response.body.size()) return Fail("body shorter than its Content-Length");
-
-    if (response.status == 206) {
-        const auto field = response.headers.find("content-range");
-        const auto range = field == response.headers.end() ? std::nullopt : ParseContentRange(field->second);
-        if (!range || range->first != _downedLength || !range->completeLength ||
-            range->last + 1 - range->first != response.body.size()) {
-            return Fail("206 answer that does not continue the temporary file");
+    if (head.status == 206) {
+        const auto field = head.headers.find("content-range");
+        const auto range = field == head.headers.end() ? std::nullopt : ParseContentRange(field->second);
+        if (!range || range->first != _downedLength || !range->completeLength) {
+            Fail("206 answer that does not continue the temporary file");
+            return false;
         }
         AnnounceTotal(*range->completeLength);
-        if (!Append(response.body)) return Fail("cannot write the temporary file");
-        if (_downedLength != _contentLength) return Fail("file still incomplete");
-        return Complete();
+        expectedEnd_ = range->last + 1;
+        mode_ = Mode::Append;
+        return true;
     }
-    if (response.status == 200) {
+    if (head.status == 200) {
         // The server ignored the range: what is in the temporary file is not a prefix we can trust.
-        if (_downedLength > 0 && !Restart()) return Fail("cannot restart the temporary file");
-        AnnounceTotal(bodyLength);
-        if (!response.body.empty() && !Append(response.body)) return Fail("cannot write the temporary file");
-        return Complete();
+        if (_downedLength > 0 && !Restart()) {
+            Fail("cannot restart the temporary file");
+            return false;
+        }
+        const auto lengthField = head.headers.find("content-length");
+        if (lengthField != head.headers.end()) {
+            if (!ParseLength(lengthField->second, expectedEnd_)) {
+                Fail("bad Content-Length " + lengthField->second);
+                return false;
+            }
+            AnnounceTotal(expectedEnd_);
+        }
+        mode_ = Mode::Append;
+        return true;
     }
-    if (response.status == 416 && _downedLength > 0) {
+    if (head.status == 416 && _downedLength > 0) {
+        mode_ = Mode::Check416;  // its body is only a message
+        return true;
+    }
+    if (head.error.empty()) Fail("HTTP status " + std::to_string(head.status));
+    return false;
+}
+
+bool DownloadFileHandler::ReceiveBlock(const HttpResponse& head, std::string_view block) {
+    if (reported_) return false;
+    if (!Begin(head)) return false;
+    if (mode_ != Mode::Append) return true;
+    if (expectedEnd_ && block.size() > expectedEnd_ - _downedLength) {
+        Fail("answer longer than it announced");
+        return false;
+    }
+    if (!Append(block)) {
+        Fail("cannot write the temporary file");
+        return false;
+    }
+    return true;
+}
+
+void DownloadFileHandler::HandleEnd(const HttpResponse& response) {
+    if (reported_) return;
+    // A transport error keeps what was written: the next attempt resumes after it.
+    if (!response.error.empty()) return Fail(response.error);
+    if (!Begin(response)) return;
+    if (mode_ == Mode::Check416) {
         const auto field = response.headers.find("content-range");
         uint64_t complete = 0;
         const std::string prefix = "bytes */";
@@ -134,8 +170,16 @@ void DownloadFileHandler::HandleResponse(const HttpResponse& response) {
             for (auto& back : _eventProgress) back(1.0f);
             return Complete();
         }
+        return Fail("HTTP status 416");
     }
-    Fail("HTTP status " + std::to_string(response.status));
+    if (expectedEnd_ && _downedLength != expectedEnd_) return Fail("body shorter than announced");
+    if (response.status == 206 && _downedLength != _contentLength) return Fail("file still incomplete");
+    return Complete();
+}
+
+void DownloadFileHandler::HandleResponse(const HttpResponse& response) {
+    if (!response.body.empty() && !ReceiveBlock(response, response.body)) return;
+    HandleEnd(response);
 }
 
 void DownloadFileHandler::Complete() {
@@ -150,15 +194,46 @@ void DownloadFileHandler::Complete() {
     // rename replaces the final file in one step: it is never left half written.
     fs_::rename(temp, finalPath, ec);
     if (ec) return Fail(finalPath + ": " + ec.message());
-    reported_ = true;
-    for (auto& back : _eventComplete) back(finalPath);
+    Report(finalPath);
 }
 
 void DownloadFileHandler::Fail(const std::string& why) {
     if (!why.empty()) Log::Error("[DownloadFileHandler] " + savePath + ": " + why);
     CloseTemp();  // a later StartDownload of the same target reopens it for appending
+    Report("");
+}
+
+void DownloadFileHandler::Report(const std::string& finalPath) {
     reported_ = true;
-    for (auto& back : _eventComplete) back("");
+    // The completion is the last call: every listener is let go once it has run.
+    auto complete = std::move(_eventComplete);
+    _eventComplete.clear();
+    _eventProgress.clear();
+    _eventTotalLength.clear();
+    for (auto& back : complete) back(finalPath);
+}
+
+void DownloadFileHandler::Reflect(ClassBuilder<DownloadFileHandler>& c) {
+    c.Doc("The receiver of one resumable download; its listeners are let go after the completion.");
+    c.Property("ContentLength", &DownloadFileHandler::ContentLength).Doc("total size of the file in bytes");
+    c.Property("DownedLength", &DownloadFileHandler::DownedLength).Doc("bytes in the temporary file");
+    c.Property("FileName", &DownloadFileHandler::FileName);
+    c.Property("FileNameTemp", &DownloadFileHandler::FileNameTemp);
+    c.Property("DirectoryPath", &DownloadFileHandler::DirectoryPath);
+    c.Method("RegisteReceiveTotalLengthBack", +[](DownloadFileHandler& h, LuaFunction back) {
+         if (back) h.RegisteReceiveTotalLengthBack([back](uint64_t total) { back.Call(total); });
+     }).Args({"back"});
+    c.Method("RegisteProgressBack", +[](DownloadFileHandler& h, LuaFunction back) {
+         if (back) h.RegisteProgressBack([back](float progress) { back.Call(progress); });
+     }).Args({"back"});
+    c.Method("RegisteCompleteBack", +[](DownloadFileHandler& h, LuaFunction back) {
+         if (!back) return;
+         // Held until the completion, its last call; then released.
+         h.RegisteCompleteBack([back](const std::string& path) mutable {
+             back.Call(path);
+             back.Release();
+         });
+     }).Args({"back"}).Doc("back(finalPath) when the file is in place, back('') on a failure");
 }
 
 }  // namespace tessary

@@ -8,13 +8,17 @@
 //   200 with its whole body (a 200 to a range request restarts the file from zero);
 //   416 whose "bytes */N" equals the temporary file's length (it was already complete).
 // Anything else keeps the temporary file, leaves an existing final file alone and reports
-// _eventComplete(""). Notifications run on the main thread, inside the web client's dispatch.
+// _eventComplete(""). Bytes are written as they arrive (ReceiveBlock), so a cut transfer keeps what
+// came and the next attempt resumes after it. The handler is used from one thread at a time: the
+// main thread for DownlaodFile, the worker for GameUpdate.
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/reflect/ClassBuilder.h"
 #include "platform/web/WebClient.h"
 
 namespace tessary {
@@ -44,15 +48,27 @@ public:
 
     // The value of the Range field for the request.
     std::string RangeHeader() const { return "bytes=" + std::to_string(_downedLength) + "-"; }
-    // Applies the whole answer and reports completion exactly once.
+    // One block of the body as it arrives; `head` carries the answer's status and headers. False
+    // when the answer cannot complete the file (already reported): the transfer should stop.
+    bool ReceiveBlock(const HttpResponse& head, std::string_view block);
+    // The end of the transfer (status, headers, transport error; the body was streamed). Reports
+    // completion exactly once.
+    void HandleEnd(const HttpResponse& response);
+    // A whole answer at once: its body as one block, then its end.
     void HandleResponse(const HttpResponse& response);
+    bool Reported() const { return reported_; }
     void CloseTemp();
 
+    static void Reflect(ClassBuilder<DownloadFileHandler>& c);
+
 private:
-    bool Append(const std::string& bytes);
+    enum class Mode { Unknown, Append, Check416, Refused };
+    bool Begin(const HttpResponse& head);
+    bool Append(std::string_view bytes);
     bool Restart();
     void Complete();
     void Fail(const std::string& why);
+    void Report(const std::string& finalPath);
     void AnnounceTotal(uint64_t total);
 
     std::FILE* fs = nullptr;
@@ -65,6 +81,8 @@ private:
     std::vector<std::function<void(const std::string&)>> _eventComplete;
     std::string openError_;
     bool reported_ = false;
+    Mode mode_ = Mode::Unknown;
+    uint64_t expectedEnd_ = 0;  // length the temporary file reaches with the whole body; 0 = unknown
 };
 
 }  // namespace tessary

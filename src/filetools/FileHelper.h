@@ -3,17 +3,37 @@
 //
 // Index "files" (little-endian): int32 count, then per entry name (string), md5 (string),
 // size (int64). A string is its byte length as unsigned LEB128, then the UTF-8 bytes.
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "filetools/BinFile.h"
+#include "platform/scene/Behaviour.h"
+#include "platform/tasks/Task.h"
 
 namespace tessary {
 
 class FileHelper {
 public:
+    // The copy of the built-in content (ResourceExtract.cpp): copies in flight, copies finished,
+    // and the index being copied.
+    static inline int32_t extract_count = 0;
+    static inline float extract_finished = 0;
+    static inline std::vector<BinFile> oldfiles;
+
+    // Copies the built-in content folder into ApplicationConst.DataPath, driven by its index "files"
+    // (at most 50 copies in flight, each started on `behaviour`), then "version.txt";
+    // progress(finished share, false) every frame and progress(1, true) once at the end - also when
+    // the index cannot be fetched or read (logged). An index name that would leave the data folder
+    // is logged and not copied.
+    static Task OnExtractResource(Behaviour* behaviour, std::function<void(float, bool)> progress);
+    // Copies one file (a local path or an http(s) address) to `outfile`; a failed fetch logs and
+    // leaves `outfile` as it was. Counts as finished either way.
+    static Task ExtractOneFile(std::string infile, std::string outfile);
+
     // Writes dir/"files" describing every file under `dir` (all levels, sorted by path), except
     // names ending in ".meta", names containing ".DS_Store" and the index itself. Nothing
     // happens when `dir` is not a directory.

@@ -1,9 +1,16 @@
 #include "filetools/FileToolsTypes.h"
 
+#include "filetools/DownlaodFile.h"
 #include "filetools/FileHelper.h"
+#include "filetools/GameUpLoad.h"
+#include "filetools/GameUpdate.h"
+#include "filetools/ZipManager.h"
 #include "filetools/ZipUtility.h"
 #include "platform/reflect/ClassBuilder.h"
 #include "platform/reflect/ClassRegistry.h"
+#include "platform/scene/SceneReflection.h"
+#include "platform/script/LuaFunction.h"
+#include "platform/script/LuaTable.h"
 
 namespace tessary {
 namespace {
@@ -18,6 +25,35 @@ bool ScriptZip(const std::vector<std::string>& paths, const std::string& outputP
     return ZipUtility::Zip(&paths, outputPathName, password, nullptr);
 }
 std::string ScriptFormatJson(const std::string& json) { return FileHelper::FormatJson(json); }
+std::vector<BinFile> ScriptGetBinFiles(const std::string& buffer) { return FileHelper::GetBinFiles(buffer); }
+
+// Fills the script's table: every matching file's full path as key and value (present keys kept).
+void ScriptSearchLocalFiles(const std::string& info, LuaTable _Dict, const std::string& _KeyWord) {
+    if (!_Dict) return;
+    std::map<std::string, std::string> found;
+    FileHelper::SearchLocalFiles(info, &found, _KeyWord);
+    for (const auto& [key, value] : found) {
+        if (!_Dict.Get<std::string>(key)) _Dict.Set(key, value);
+    }
+}
+
+// Starts the copy on `behaviour`; progress(fraction, done) is released after its last call.
+bool ScriptOnExtractResource(Behaviour* behaviour, LuaFunction progress) {
+    if (!behaviour) return false;
+    std::function<void(float, bool)> report = [progress](float value, bool done) mutable {
+        progress.Call(value, done);
+        if (done) progress.Release();
+    };
+    return static_cast<bool>(behaviour->StartCoroutine(FileHelper::OnExtractResource(behaviour, std::move(report))));
+}
+
+void ReflectBinFile(ClassBuilder<BinFile>& c) {
+    c.ValueType().Doc("One entry of the file index \"files\".");
+    c.Constructor<>();
+    c.Field("name", &BinFile::name).Doc("path relative to the content root, / separators");
+    c.Field("md5", &BinFile::md5);
+    c.Field("filesize", &BinFile::filesize).Doc("size in bytes as decimal digits");
+}
 
 }  // namespace
 
@@ -35,6 +71,14 @@ void RegisterFileToolsTypes() {
             .Args({"_fileOrDirectoryArray", "_outputPathName", "_password"})
             .Doc("packs files and directories into one zip file");
     });
+    registry.Register<BinFile>("BinFile", &ReflectBinFile);
+    registry.Register<ThreadEvent>("ThreadEvent");
+    registry.Register<NotiData>("NotiData");
+    registry.Register<DownloadFileHandler>("DownloadFileHandler");
+    RegisterComponent<DownlaodFile>();
+    RegisterComponent<ZipManager>();
+    RegisterComponent<GameUpdate>();
+    RegisterComponent<GameUpLoad>();
     registry.Register<FileHelper>("FileHelper", [](ClassBuilder<FileHelper>& c) {
         c.Doc("File tools: the binary file index, JSON indentation, tree clean-up.");
         c.StaticMethod("BuildIndexFile", &FileHelper::BuildIndexFile).Args({"dir"}).Doc("writes dir/files");
@@ -42,6 +86,17 @@ void RegisterFileToolsTypes() {
         c.StaticMethod("Clearfile", &FileHelper::Clearfile)
             .Args({"path", "extension"})
             .Doc("deletes every file with that extension in the tree");
+        c.StaticMethod("GetBinFiles", &ScriptGetBinFiles)
+            .Args({"buffer"})
+            .Doc("parses a file index (bytes); an empty list (and a log line) when it is malformed");
+        c.StaticMethod("SearchLocalFiles", &ScriptSearchLocalFiles)
+            .Args({"info", "_Dict", "_KeyWord"})
+            .Doc("adds every file of the tree whose full path contains _KeyWord to the table (path = path)");
+        c.StaticMethod("OnExtractResource", &ScriptOnExtractResource)
+            .Args({"behaviour", "progress"})
+            .Doc("copies the built-in content into ApplicationConst.DataPath on behaviour; progress(fraction, done)");
+        c.StaticField("extract_count", &FileHelper::extract_count).Doc("copies in flight");
+        c.StaticField("extract_finished", &FileHelper::extract_finished).Doc("copies finished");
     });
 }
 

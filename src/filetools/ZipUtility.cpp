@@ -9,6 +9,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "filetools/ArchiveCheck.h"
 #include "platform/log/Log.h"
 #include "platform/zip/ZipEntryName.h"
 #include "platform/zip/ZipReader.h"
@@ -36,40 +37,6 @@ std::string Combine(const std::string& parent, const std::string& name) {
 
 ZipUtility::ZipEntry ToEntry(const ZipEntryInfo& info) {
     return {info.name, info.time, info.size, info.isDirectory};
-}
-
-// Refuses the whole archive before anything is written: a name that leaves the folder, a link,
-// or sizes that look like a bomb.
-bool CheckArchive(const std::vector<ZipEntryInfo>& entries, const ZipUtility::Limits& limits,
-                  std::string& error) {
-    uint64_t total = 0;
-    for (const ZipEntryInfo& e : entries) {
-        if (e.name.empty()) continue;
-        const ZipEntryPath path = CheckZipEntryName(e.name);
-        if (!path.ok()) {
-            error = path.error;
-            return false;
-        }
-        if (e.isLink) {
-            error = "entry is a link, only regular files are unpacked: " + e.name;
-            return false;
-        }
-        if (e.isDirectory) continue;
-        if (e.size > limits.maxEntrySize) {
-            error = "entry larger than the size limit: " + e.name;
-            return false;
-        }
-        if (e.size > 0 && (e.compressedSize == 0 || e.size / e.compressedSize >= limits.maxRatio)) {
-            error = "entry compression ratio over the limit: " + e.name;
-            return false;
-        }
-        total += e.size;
-        if (total > limits.maxTotalSize) {
-            error = "archive larger than the size limit";
-            return false;
-        }
-    }
-    return true;
 }
 
 bool UnzipEntry(ZipReader& reader, size_t index, const fs::path& target, const ZipUtility::Limits& limits,

@@ -31,6 +31,7 @@ protected:
         ASSERT_TRUE(server_->Start(0, error)) << error;
     }
     void TearDown() override {
+        if (object_) DestroyImmediate(object_);  // cancels what is still running on client_
         server_.reset();
         FileToolsTest::TearDown();
     }
@@ -52,7 +53,15 @@ protected:
         return completed.empty() ? "<none>" : completed[0];
     }
 
+    DownlaodFile& NewManager() {
+        object_ = world_.CreateObject("Download");
+        DownlaodFile* manager = object_->AddComponent<DownlaodFile>();
+        manager->UseWebClient(client_);
+        return *manager;
+    }
+
     WebClient client_;
+    SceneObject* object_ = nullptr;
     std::unique_ptr<DevServer> server_;
     std::string content_;
     std::vector<float> progress_;
@@ -60,7 +69,7 @@ protected:
 
 TEST_F(DownlaodFileTest, ResumesFromTheTemporaryFileWithARangeRequest) {
     Write("dl/big.bin.temp", content_.substr(0, 1000));
-    DownlaodFile manager(client_);
+    DownlaodFile& manager = NewManager();
     EXPECT_EQ(Run(manager, "big.bin", "dl/big.bin"), Path("dl/big.bin").string());
     EXPECT_EQ(Read("dl/big.bin"), content_);
     EXPECT_FALSE(std::filesystem::exists(Path("dl/big.bin.temp")));
@@ -71,7 +80,7 @@ TEST_F(DownlaodFileTest, ResumesFromTheTemporaryFileWithARangeRequest) {
 }
 
 TEST_F(DownlaodFileTest, FreshDownloadAsksFromZeroAndAcompleteTemporaryFileFinishesOn416) {
-    DownlaodFile manager(client_);
+    DownlaodFile& manager = NewManager();
     EXPECT_EQ(Run(manager, "big.bin", "a/big.bin"), Path("a/big.bin").string());
     EXPECT_EQ(server_->Requests()[0].range, "bytes=0-");
     EXPECT_EQ(Read("a/big.bin"), content_);
@@ -86,7 +95,7 @@ TEST_F(DownlaodFileTest, CutOffTransferKeepsTheTemporaryFileAndTheOldFinalFile) 
     Write("dl/big.bin", "old good copy");
     std::string error;
     ASSERT_TRUE(server_->AddFault("cut:big.bin:5000", error)) << error;
-    DownlaodFile manager(client_);
+    DownlaodFile& manager = NewManager();
     EXPECT_EQ(Run(manager, "big.bin", "dl/big.bin"), "");
     EXPECT_EQ(Read("dl/big.bin"), "old good copy");
     EXPECT_TRUE(std::filesystem::exists(Path("dl/big.bin.temp")));
@@ -97,14 +106,14 @@ TEST_F(DownlaodFileTest, CutOffTransferKeepsTheTemporaryFileAndTheOldFinalFile) 
 
 TEST_F(DownlaodFileTest, MissingFileReportsEmptyAndReplacesNothing) {
     Write("dl/none.bin", "keep me");
-    DownlaodFile manager(client_);
+    DownlaodFile& manager = NewManager();
     EXPECT_EQ(Run(manager, "none.bin", "dl/none.bin"), "");
     EXPECT_EQ(Read("dl/none.bin"), "keep me");
     EXPECT_TRUE(log_->Contains("responseCode:404"));
 }
 
 TEST_F(DownlaodFileTest, DuplicateAndUnknownUrlsAreLoggedAndStopKeepsTheTemporaryFile) {
-    DownlaodFile manager(client_);
+    DownlaodFile& manager = NewManager();
     const std::string url = server_->BaseUrl() + "/big.bin";
     server_->AddFault(DevServerFault{DevServerFault::Kind::Stall, "big.bin", 1, 2.0, 0});
     ASSERT_TRUE(manager.StartDownload(url, Path("dl/big.bin").string()));

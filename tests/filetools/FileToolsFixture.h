@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/log/Log.h"
+#include "platform/scene/World.h"
 
 namespace tessary {
 
@@ -86,6 +87,8 @@ protected:
 
     std::filesystem::path root_;
     std::shared_ptr<LogCapture> log_;
+    World world_;
+    World::Scope scope_{world_};
 };
 
 }  // namespace tessary

@@ -16,10 +16,23 @@ using webdetail::TransferWorker;
 
 namespace {
 
-// What the main thread holds of a request: its callback and, once finished, the response.
+using BlockCallback = std::function<bool(const HttpResponse&, std::string_view)>;
+
+// What the main thread holds of a request: its callback and, once finished, the response. A
+// streamed request also holds the head of the answer and the bytes not yet handed over.
 struct PendingRequest {
     WebClient::Callback callback;
     HttpResponse response;
+    BlockCallback onBodyBlock;
+    HttpResponse head;
+    std::string streamed;
+    bool blockQueued = false;  // an entry for the streamed bytes is in the order list
+};
+
+// One entry of the main thread's order list: a request's streamed bytes, or its end.
+struct DispatchItem {
+    uint64_t id = 0;
+    bool block = false;
 };
 
 }  // namespace
@@ -36,11 +49,14 @@ struct WebClient::Impl {
     void Start(uint64_t id, std::unique_ptr<HttpTransfer> transfer);
     void OnTransferDone(uint64_t id, CURLcode result);
     void Finish(uint64_t id, HttpResponse response);
+    void Stream(uint64_t id, const ResponseHead& head, const char* data, size_t size);
+    uint64_t Start(const std::string& url, HttpRequestOptions options, WebClient::Callback callback,
+                   std::shared_ptr<std::string> postBody, std::string contentType);
 
     TransferWorker worker;
     mutable std::mutex mutex;
     std::unordered_map<uint64_t, std::shared_ptr<PendingRequest>> pending;  // guarded by mutex
-    std::vector<uint64_t> finishedOrder;                                    // guarded by mutex
+    std::vector<DispatchItem> order;                                        // guarded by mutex
     std::atomic<uint64_t> nextId{1};
     std::unordered_map<uint64_t, std::unique_ptr<HttpTransfer>> transfers;  // worker thread only
     // Cleared on destruction, so DispatchCompleted() notices a callback that destroyed the client.
@@ -50,8 +66,9 @@ struct WebClient::Impl {
 // One request on the worker: the easy handle and the bytes received so far.
 class WebClient::Impl::HttpTransfer : public TransferWorker::Transfer {
 public:
-    HttpTransfer(Impl* owner, uint64_t id, const std::string& url, const HttpRequestOptions& options)
-        : owner_(owner), id_(id), maxBody_(options.maxBodyBytes) {
+    HttpTransfer(Impl* owner, uint64_t id, const std::string& url, const HttpRequestOptions& options,
+                 bool streamed)
+        : owner_(owner), id_(id), maxBody_(options.maxBodyBytes), streamed_(streamed) {
         easy_ = curl_easy_init();
         webdetail::ApplyCommonOptions(easy_, errorBuffer_, url);
         if (options.timeoutSeconds > 0) {
@@ -103,11 +120,15 @@ private:
     static size_t OnBody(char* data, size_t size, size_t count, void* user) {
         auto* self = static_cast<HttpTransfer*>(user);
         size_t n = size * count;
-        if (self->maxBody_ > 0 && self->body_.size() + n > self->maxBody_) {
+        if (self->maxBody_ > 0 && self->received_ + n > self->maxBody_) {
             self->tooLong_ = true;
             return CURL_WRITEFUNC_ERROR;
         }
-        self->body_.append(data, n);
+        self->received_ += n;
+        if (self->streamed_)
+            self->owner_->Stream(self->id_, self->head_, data, n);
+        else
+            self->body_.append(data, n);
         return n;
     }
     static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
@@ -124,7 +145,9 @@ private:
     std::string postBody_;
     ResponseHead head_;
     std::string body_;
+    uint64_t received_ = 0;
     uint64_t maxBody_;
+    bool streamed_;
     bool tooLong_ = false;
     char errorBuffer_[CURL_ERROR_SIZE] = {};
 };
@@ -154,44 +177,58 @@ void WebClient::Impl::Finish(uint64_t id, HttpResponse response) {
     auto it = pending.find(id);
     if (it == pending.end()) return;  // cancelled meanwhile
     it->second->response = std::move(response);
-    finishedOrder.push_back(id);
+    order.push_back({id, false});
+}
+
+void WebClient::Impl::Stream(uint64_t id, const ResponseHead& head, const char* data, size_t size) {
+    std::lock_guard lock(mutex);
+    auto it = pending.find(id);
+    if (it == pending.end()) return;  // cancelled meanwhile
+    PendingRequest& request = *it->second;
+    request.head.status = head.status;
+    if (request.head.headers.empty()) request.head.headers = head.headers;
+    request.streamed.append(data, size);
+    if (!request.blockQueued) {
+        request.blockQueued = true;
+        order.push_back({id, true});
+    }
+}
+
+uint64_t WebClient::Impl::Start(const std::string& url, HttpRequestOptions options, WebClient::Callback callback,
+                                std::shared_ptr<std::string> postBody, std::string contentType) {
+    const uint64_t id = nextId++;
+    auto request = std::make_shared<PendingRequest>();
+    request->callback = std::move(callback);
+    // The block callback stays on the main thread's side: the worker only learns that it exists.
+    request->onBodyBlock = std::move(options.onBodyBlock);
+    options.onBodyBlock = nullptr;
+    const bool streamed = static_cast<bool>(request->onBodyBlock);
+    {
+        std::lock_guard lock(mutex);
+        pending.emplace(id, std::move(request));
+    }
+    Impl* impl = this;
+    worker.Post([impl, id, url, options, streamed, postBody, contentType = std::move(contentType)] {
+        auto transfer = std::make_unique<Impl::HttpTransfer>(impl, id, url, options, streamed);
+        if (postBody) transfer->SetPost(std::move(*postBody), contentType);
+        transfer->FinishHeaders();
+        impl->Start(id, std::move(transfer));
+    });
+    return id;
 }
 
 WebClient::WebClient() : impl_(std::make_unique<Impl>()) {}
 WebClient::~WebClient() = default;
 
 uint64_t WebClient::Get(const std::string& url, const HttpRequestOptions& options, Callback callback) {
-    uint64_t id = impl_->nextId++;
-    {
-        std::lock_guard lock(impl_->mutex);
-        impl_->pending.emplace(id, std::make_shared<PendingRequest>(PendingRequest{std::move(callback), {}}));
-    }
-    Impl* impl = impl_.get();
-    impl_->worker.Post([impl, id, url, options] {
-        auto transfer = std::make_unique<Impl::HttpTransfer>(impl, id, url, options);
-        transfer->FinishHeaders();
-        impl->Start(id, std::move(transfer));
-    });
-    return id;
+    return impl_->Start(url, options, std::move(callback), nullptr, {});
 }
 
 uint64_t WebClient::Post(const std::string& url, std::string body, std::string contentType,
                          const HttpRequestOptions& options, Callback callback) {
-    uint64_t id = impl_->nextId++;
-    {
-        std::lock_guard lock(impl_->mutex);
-        impl_->pending.emplace(id, std::make_shared<PendingRequest>(PendingRequest{std::move(callback), {}}));
-    }
-    Impl* impl = impl_.get();
     // The body moves into the task through a shared holder: std::function needs a copyable lambda.
-    auto payload = std::make_shared<std::string>(std::move(body));
-    impl_->worker.Post([impl, id, url, options, payload, contentType = std::move(contentType)] {
-        auto transfer = std::make_unique<Impl::HttpTransfer>(impl, id, url, options);
-        transfer->SetPost(std::move(*payload), contentType);
-        transfer->FinishHeaders();
-        impl->Start(id, std::move(transfer));
-    });
-    return id;
+    return impl_->Start(url, options, std::move(callback), std::make_shared<std::string>(std::move(body)),
+                        std::move(contentType));
 }
 
 void WebClient::Cancel(uint64_t id) {
@@ -209,21 +246,36 @@ void WebClient::Cancel(uint64_t id) {
 }
 
 void WebClient::DispatchCompleted() {
-    std::vector<uint64_t> finished;
+    std::vector<DispatchItem> items;
     {
         std::lock_guard lock(impl_->mutex);
-        finished.swap(impl_->finishedOrder);
+        items.swap(impl_->order);
     }
     std::shared_ptr<bool> alive = impl_->alive;
-    for (uint64_t id : finished) {
+    for (const DispatchItem& item : items) {
         if (!*alive) return;
         std::shared_ptr<PendingRequest> request;
+        std::string block;
+        HttpResponse head;
         {
             std::lock_guard lock(impl_->mutex);
-            auto it = impl_->pending.find(id);
+            auto it = impl_->pending.find(item.id);
             if (it == impl_->pending.end()) continue;  // cancelled by an earlier callback
-            request = std::move(it->second);
-            impl_->pending.erase(it);
+            request = it->second;
+            if (item.block) {
+                block.swap(request->streamed);
+                request->blockQueued = false;
+                head.status = request->head.status;
+                head.headers = request->head.headers;
+            } else {
+                impl_->pending.erase(it);
+            }
+        }
+        if (item.block) {
+            if (!block.empty() && request->onBodyBlock && !request->onBodyBlock(head, block) && *alive) {
+                Cancel(item.id);
+            }
+            continue;
         }
         if (request->callback) request->callback(request->response);
     }

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace tessary {
 
@@ -38,6 +39,11 @@ struct HttpRequestOptions {
     // PEM file of the certificate authorities to trust instead of the system's (a private server's
     // own authority); empty = the system's. Certificates are verified either way.
     std::string caFile;
+    // When set, the body is handed over in blocks as it arrives instead of being collected in
+    // HttpResponse::body. Each call runs on the main thread inside DispatchCompleted, before the
+    // request's callback, with the answer's status and headers (`head.body` empty) and the bytes
+    // received since the last call. Returning false cancels the request: no further call, no callback.
+    std::function<bool(const HttpResponse& head, std::string_view block)> onBodyBlock;
 };
 
 class WebClient {
@@ -56,7 +62,8 @@ public:
 
     // The callback of this request is never called; unknown or finished ids are ignored. Thread-safe.
     void Cancel(uint64_t id);
-    // Main thread, once per frame: runs the callbacks of the requests that finished, in finishing order.
+    // Main thread, once per frame: hands streamed blocks over and runs the callbacks of the requests
+    // that finished, in the order it happened (a request's blocks always come before its callback).
     // A callback may start or cancel requests, and may destroy the client (the rest are then dropped).
     void DispatchCompleted();
     // Requests started and neither dispatched nor cancelled yet.

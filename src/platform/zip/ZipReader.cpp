@@ -10,6 +10,8 @@ namespace tessary {
 
 struct ZipReader::Impl {
     zip_t* archive = nullptr;
+    zip_file_t* open = nullptr;
+    size_t openIndex = 0;
     std::string password;
 };
 
@@ -27,6 +29,8 @@ ZipReader::ZipReader() : impl_(std::make_unique<Impl>()) {}
 ZipReader::~ZipReader() { Close(); }
 
 void ZipReader::Close() {
+    if (impl_->open) zip_fclose(impl_->open);
+    impl_->open = nullptr;
     if (impl_->archive) zip_discard(impl_->archive);
     impl_->archive = nullptr;
     entries_.clear();
@@ -107,42 +111,64 @@ bool ZipReader::LoadEntries(std::string& error) {
     return true;
 }
 
-bool ZipReader::ReadEntry(size_t index, size_t blockSize,
-                          const std::function<bool(const char*, size_t, std::string&)>& sink,
-                          std::string& error) {
+bool ZipReader::OpenEntry(size_t index, std::string& error) {
+    if (impl_->open) zip_fclose(impl_->open);
+    impl_->open = nullptr;
     if (!impl_->archive || index >= entries_.size()) {
         error = "no such entry";
         return false;
     }
     const char* password = impl_->password.empty() ? nullptr : impl_->password.c_str();
-    zip_file_t* file = zip_fopen_index_encrypted(impl_->archive, index, 0, password);
-    if (!file) {
+    impl_->open = zip_fopen_index_encrypted(impl_->archive, index, 0, password);
+    if (!impl_->open) {
         error = entries_[index].name + ": " + zip_strerror(impl_->archive);
         return false;
     }
-    std::vector<char> buffer(blockSize == 0 ? 1 : blockSize);
-    bool ok = true;
-    for (;;) {
-        const zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
-        if (n < 0) {
-            error = entries_[index].name + ": " + zip_file_strerror(file);
-            ok = false;
-            break;
-        }
-        if (n == 0) break;
-        if (!sink(buffer.data(), static_cast<size_t>(n), error)) {
-            ok = false;
-            break;
-        }
+    impl_->openIndex = index;
+    return true;
+}
+
+int64_t ZipReader::ReadOpenEntry(char* data, size_t size, std::string& error) {
+    if (!impl_->open) {
+        error = "no entry is open";
+        return -1;
     }
+    const zip_int64_t n = zip_fread(impl_->open, data, size);
+    if (n < 0) {
+        error = entries_[impl_->openIndex].name + ": " + zip_file_strerror(impl_->open);
+        return -1;
+    }
+    return n;
+}
+
+bool ZipReader::CloseEntry(std::string& error) {
+    if (!impl_->open) return true;
     // Closing checks the CRC of what was read: a wrong traditional password often passes the
     // one-byte header check and only shows here.
-    const int closed = zip_fclose(file);
-    if (ok && closed != 0) {
-        error = entries_[index].name + ": " + ErrorText(closed);
-        ok = false;
+    const int closed = zip_fclose(impl_->open);
+    impl_->open = nullptr;
+    if (closed != 0) {
+        error = entries_[impl_->openIndex].name + ": " + ErrorText(closed);
+        return false;
     }
-    return ok;
+    return true;
+}
+
+bool ZipReader::ReadEntry(size_t index, size_t blockSize,
+                          const std::function<bool(const char*, size_t, std::string&)>& sink,
+                          std::string& error) {
+    if (!OpenEntry(index, error)) return false;
+    std::vector<char> buffer(blockSize == 0 ? 1 : blockSize);
+    for (;;) {
+        const int64_t n = ReadOpenEntry(buffer.data(), buffer.size(), error);
+        if (n == 0) break;
+        if (n < 0 || !sink(buffer.data(), static_cast<size_t>(n), error)) {
+            if (impl_->open) zip_fclose(impl_->open);
+            impl_->open = nullptr;
+            return false;
+        }
+    }
+    return CloseEntry(error);
 }
 
 }  // namespace tessary

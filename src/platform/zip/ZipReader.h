@@ -42,6 +42,14 @@ public:
                    const std::function<bool(const char* data, size_t size, std::string& error)>& sink,
                    std::string& error);
 
+    // The same, a block at a time (for callers that spread the work over frames): open one entry,
+    // read until 0, then close, which checks the data (CRC). One entry is open at a time; opening
+    // another, Close() or destruction closes it without the check.
+    bool OpenEntry(size_t index, std::string& error);
+    // Bytes read (0 at the end of the entry), or -1 with `error` set.
+    int64_t ReadOpenEntry(char* data, size_t size, std::string& error);
+    bool CloseEntry(std::string& error);
+
 private:
     bool LoadEntries(std::string& error);
     struct Impl;

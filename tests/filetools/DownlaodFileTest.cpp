@@ -91,16 +91,21 @@ TEST_F(DownlaodFileTest, FreshDownloadAsksFromZeroAndAcompleteTemporaryFileFinis
     EXPECT_EQ(Read("b/big.bin"), content_);
 }
 
-TEST_F(DownlaodFileTest, CutOffTransferKeepsTheTemporaryFileAndTheOldFinalFile) {
+TEST_F(DownlaodFileTest, CutOffTransferKeepsWhatArrivedAndTheOldFinalFile) {
     Write("dl/big.bin", "old good copy");
     std::string error;
     ASSERT_TRUE(server_->AddFault("cut:big.bin:5000", error)) << error;
     DownlaodFile& manager = NewManager();
     EXPECT_EQ(Run(manager, "big.bin", "dl/big.bin"), "");
     EXPECT_EQ(Read("dl/big.bin"), "old good copy");
-    EXPECT_TRUE(std::filesystem::exists(Path("dl/big.bin.temp")));
-    // The fault hits the first request only: the next attempt completes.
+    // What arrived before the cut was written and reported as it came.
+    EXPECT_EQ(Read("dl/big.bin.temp"), content_.substr(0, 5000));
+    ASSERT_FALSE(progress_.empty());
+    EXPECT_FLOAT_EQ(progress_.back(), 5000.0f / 300000.0f);
+    // The fault hits the first request only: the next attempt resumes after those bytes.
     EXPECT_EQ(Run(manager, "big.bin", "dl/big.bin"), Path("dl/big.bin").string());
+    EXPECT_EQ(server_->Requests().back().range, "bytes=5000-");
+    EXPECT_EQ(server_->Requests().back().status, 206);
     EXPECT_EQ(Read("dl/big.bin"), content_);
 }
 

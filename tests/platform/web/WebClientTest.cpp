@@ -306,3 +306,68 @@ TEST(WebClientTls, AnHttpsAddressIsNeverRedirectedToPlainHttp) {
 
 }  // namespace
 }  // namespace tessary
+
+namespace tessary {
+namespace {
+
+// The body in blocks while it arrives: the first block is handed over before the server sends the
+// rest, the blocks make up the body, the callback comes last with an empty body, and a false
+// return cancels the request.
+TEST(WebClientStreamTest, BlocksArriveBeforeTheEndAndFalseCancels) {
+    webtest::LoopbackServer server;
+    std::atomic<bool> release{false};
+    server.server().Get("/stream", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_header("X-Test", "streamed");
+        res.set_chunked_content_provider("application/octet-stream", [&](size_t, httplib::DataSink& sink) {
+            sink.write("first-", 6);
+            for (int i = 0; i < 500 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            sink.write("second", 6);
+            sink.done();
+            return true;
+        });
+    });
+    ASSERT_TRUE(server.Start());
+    WebClient client;
+    std::string received;
+    std::vector<long> statuses;
+    std::optional<HttpResponse> end;
+    HttpRequestOptions options;
+    options.onBodyBlock = [&](const HttpResponse& head, std::string_view block) {
+        received += block;
+        statuses.push_back(head.status);
+        EXPECT_EQ(head.headers.at("x-test"), "streamed");
+        EXPECT_FALSE(end.has_value());
+        release = true;
+        return true;
+    };
+    client.Get(server.Url("/stream"), options, [&](const HttpResponse& r) { end = r; });
+    EXPECT_TRUE(webtest::RunFrames([&] { return end.has_value(); }, [&] { client.DispatchCompleted(); }));
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(received, "first-second");
+    EXPECT_TRUE(release.load());
+    EXPECT_EQ(statuses.front(), 200);
+    EXPECT_EQ(end->status, 200);
+    EXPECT_EQ(end->body, "");
+
+    // Refusing the first block cancels: no further block and no callback.
+    release = false;
+    int blocks = 0;
+    bool called = false;
+    options.onBodyBlock = [&](const HttpResponse&, std::string_view) {
+        ++blocks;
+        release = true;
+        return false;
+    };
+    client.Get(server.Url("/stream"), options, [&](const HttpResponse&) { called = true; });
+    EXPECT_TRUE(webtest::RunFrames([&] { return blocks > 0 && client.PendingCount() == 0; },
+                                   [&] { client.DispatchCompleted(); }));
+    for (int i = 0; i < 20; ++i) {
+        client.DispatchCompleted();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(blocks, 1);
+    EXPECT_FALSE(called);
+}
+
+}  // namespace
+}  // namespace tessary

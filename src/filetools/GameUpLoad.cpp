@@ -65,9 +65,16 @@ void GameUpLoad::StartUpload(const std::string& filepath, const std::string& fil
     const std::string name = slash == std::string::npos ? filepath : filepath.substr(slash + 1);
     const std::string boundary = NewBoundary(bytes);
     if (!client_) client_ = &WebClient::Default();
+    std::string address;
+    try {
+        address = ApplicationConst::WebUrl();
+    } catch (const std::exception& e) {
+        Log::Error(kFailed + std::string(e.what()));
+        return;
+    }
     HttpRequestOptions options;
     // The answer is only logged, so the callback needs nothing of this component.
-    client_->Post(ApplicationConst::WebUrl(), MultipartBody(boundary, name, bytes),
+    client_->Post(address, MultipartBody(boundary, name, bytes),
                              "multipart/form-data; boundary=" + boundary, options,
                              [](const HttpResponse& response) {
                                  if (response.Ok()) {

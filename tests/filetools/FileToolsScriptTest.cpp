@@ -1,8 +1,15 @@
 // [filetools] the file tools as scripts reach them under `native`.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "FileToolsFixture.h"
+#include "filetools/FileHelper.h"
 #include "filetools/FileToolsTypes.h"
+#include "filetools/GameUpdate.h"
+#include "platform/web/DevServer.h"
+#include "platform/web/WebClient.h"
 #include "platform/script/LuaEnv.h"
 #include "script/ScriptTypes.h"
 
@@ -30,6 +37,109 @@ TEST_F(FileToolsScriptTest, ZipAndFileHelperAreCallableFromLua) {
     EXPECT_EQ(result.values.at(2).To<bool>(), true);
     EXPECT_EQ(result.values.at(3).To<std::string>(), "{\n\t\"a\": 1\n}");
     EXPECT_EQ(Read("out/src/a.txt"), "from lua");
+}
+
+}  // namespace
+}  // namespace tessary
+
+namespace tessary {
+namespace {
+
+class FileToolsScriptFrameTest : public FileToolsTest {
+protected:
+    void SetUp() override {
+        FileToolsTest::SetUp();
+        RegisterScriptTypes();
+        RegisterFileToolsTypes();
+        OpenScriptLibs(env_);
+        ASSERT_TRUE(env_.SetGlobal("root", root_.string()));
+    }
+    // Runs frames (dispatching the process web client) until the global `finished` is true.
+    bool RunUntilFinished() {
+        for (int i = 0; i < 2000; ++i) {
+            const LuaResult done = env_.DoString("return finished == true");
+            if (done.ok && done.values.at(0).To<bool>().value_or(false)) return true;
+            WebClient::Default().DispatchCompleted();
+            world_.RunFrame(1.0 / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+    LuaEnv env_;
+};
+
+TEST_F(FileToolsScriptFrameTest, ScriptsUnzipOverFramesAndReadTheIndexAndTree) {
+    Write("src/a.txt", "zipped for a script");
+    Write("src/sub/b.lua", "return 1");
+    Shell("cd src && zip -qr ../a.zip .");
+    FileHelper::BuildIndexFile(Path("src").string());
+    const LuaResult started = env_.DoString(R"(
+        progressCount, result = 0, nil
+        native.ZipManager.Instance():UnzipWithPath(root .. '/a.zip', root .. '/out',
+            function(ok) result = ok; finished = true end,
+            function(p) progressCount = progressCount + 1 end)
+        local failedAtOnce
+        native.ZipManager.Instance():UnzipWithPath('', root .. '/out', function(ok) failedAtOnce = ok end, nil)
+        return failedAtOnce
+    )");
+    ASSERT_TRUE(started.ok) << started.error;
+    EXPECT_EQ(started.values.at(0).To<bool>(), false);
+    ASSERT_TRUE(RunUntilFinished());
+    const LuaResult result = env_.DoString(R"(
+        local f = io.open(root .. '/src/files', 'rb'); local bytes = f:read('a'); f:close()
+        local index = native.FileHelper.GetBinFiles(bytes)
+        local found = { [root .. '/src/keep'] = 'mine' }
+        native.FileHelper.SearchLocalFiles(root .. '/src', found, '.lua')
+        local n = 0
+        for k, v in pairs(found) do n = n + 1 end
+        return result, progressCount, #index, index[1].name, index[1].filesize, found[root .. '/src/sub/b.lua'], n,
+               #native.FileHelper.GetBinFiles('\1\0\0\0')
+    )");
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.values.at(0).To<bool>(), true);
+    EXPECT_GE(result.values.at(1).To<int>(), 1);
+    EXPECT_EQ(result.values.at(2).To<int>(), 2);
+    EXPECT_EQ(result.values.at(3).To<std::string>(), "a.txt");
+    EXPECT_EQ(result.values.at(4).To<std::string>(), "19");
+    EXPECT_EQ(result.values.at(5).To<std::string>(), Path("src/sub/b.lua").string());
+    EXPECT_EQ(result.values.at(6).To<int>(), 2);  // b.lua and the entry that was there
+    EXPECT_EQ(result.values.at(7).To<int>(), 0);  // a malformed index gives nothing
+    EXPECT_EQ(Read("out/a.txt"), "zipped for a script");
+    EXPECT_TRUE(log_->Contains("[FileHelper.GetBinFiles]: "));
+}
+
+TEST_F(FileToolsScriptFrameTest, ScriptsDownloadWithListenersAndQueueWorkerEvents) {
+    Write("www/f.bin", std::string(5000, 'f'));
+    DevServer server(Path("www"));
+    std::string error;
+    ASSERT_TRUE(server.Start(0, error)) << error;
+    ASSERT_TRUE(env_.SetGlobal("base", server.BaseUrl()));
+    GameUpdate* updater = world_.CreateObject("updater")->AddComponent<GameUpdate>();
+    ASSERT_TRUE(env_.SetGlobal("updater", updater));
+    const LuaResult started = env_.DoString(R"(
+        local handler = native.DownlaodFile.Instance():StartDownload(base .. '/f.bin', root .. '/dl/f.bin')
+        handler:RegisteReceiveTotalLengthBack(function(n) total = n end)
+        handler:RegisteProgressBack(function(p) lastProgress = p end)
+        handler:RegisteCompleteBack(function(path) completed = path end)
+        again = native.DownlaodFile.Instance():StartDownload(base .. '/f.bin', root .. '/dl/f.bin')
+        local ev = native.ThreadEvent()
+        ev.Key = 'UPDATE_DOWNLOAD'
+        ev.evParams = { base .. '/f.bin', root .. '/worker/f.bin' }
+        updater:AddDownLoadEvent(ev, function(data) notified = data.evParam; finished = completed ~= nil end)
+        updater:StartTask()
+    )");
+    ASSERT_TRUE(started.ok) << started.error;
+    ASSERT_TRUE(RunUntilFinished());
+    const LuaResult result = env_.DoString("return total, lastProgress, completed, again == nil, notified");
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.values.at(0).To<int>(), 5000);
+    EXPECT_FLOAT_EQ(result.values.at(1).To<float>().value_or(-1), 1.0f);
+    EXPECT_EQ(result.values.at(2).To<std::string>(), Path("dl/f.bin").string());
+    EXPECT_EQ(result.values.at(3).To<bool>(), true);
+    EXPECT_EQ(result.values.at(4).To<std::string>(), Path("worker/f.bin").string());
+    EXPECT_EQ(Read("dl/f.bin"), std::string(5000, 'f'));
+    EXPECT_EQ(Read("worker/f.bin"), std::string(5000, 'f'));
+    DestroyImmediate(updater->sceneObject());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "filetools/FileHelper.h"
 #include "filetools/GameUpLoad.h"
 #include "filetools/GameUpdate.h"
+#include "filetools/ScriptZipHooks.h"
 #include "filetools/ZipManager.h"
 #include "filetools/ZipUtility.h"
 #include "platform/reflect/ClassBuilder.h"
@@ -23,6 +24,16 @@ bool ScriptUnzipFile(const std::string& filePathName, const std::string& outputP
 bool ScriptZip(const std::vector<std::string>& paths, const std::string& outputPathName,
                const std::string& password) {
     return ZipUtility::Zip(&paths, outputPathName, password, nullptr);
+}
+bool ScriptUnzipFileWithHooks(const std::string& filePathName, const std::string& outputPath,
+                              const std::string& password, LuaTable hooks) {
+    ScriptUnzipHooks callback(std::move(hooks));
+    return ZipUtility::UnzipFile(filePathName, outputPath, password, &callback);
+}
+bool ScriptZipWithHooks(const std::vector<std::string>& paths, const std::string& outputPathName,
+                        const std::string& password, LuaTable hooks) {
+    ScriptZipHooks callback(std::move(hooks));
+    return ZipUtility::Zip(&paths, outputPathName, password, &callback);
 }
 std::string ScriptFormatJson(const std::string& json) { return FileHelper::FormatJson(json); }
 std::vector<BinFile> ScriptGetBinFiles(const std::string& buffer) { return FileHelper::GetBinFiles(buffer); }
@@ -70,8 +81,16 @@ void RegisterFileToolsTypes() {
         c.StaticMethod("Zip", &ScriptZip)
             .Args({"_fileOrDirectoryArray", "_outputPathName", "_password"})
             .Doc("packs files and directories into one zip file");
+        c.StaticMethod("UnzipFile", &ScriptUnzipFileWithHooks)
+            .Args({"_filePathName", "_outputPath", "_password", "_unzipCallback"})
+            .Doc("the same with a hooks table: OnPreUnzip(entry) -> bool, OnPostUnzip(entry), OnFinished(ok), "
+                 "OnPostProcess(fraction, text)");
+        c.StaticMethod("Zip", &ScriptZipWithHooks)
+            .Args({"_fileOrDirectoryArray", "_outputPathName", "_password", "_zipCallback"})
+            .Doc("the same with a hooks table: OnPreZip(entry) -> bool, OnPostZip(entry), OnFinished(ok)");
     });
     registry.Register<BinFile>("BinFile", &ReflectBinFile);
+    registry.Register<ZipUtility::ZipEntry>("ZipEntry", &ReflectZipEntry);
     registry.Register<ThreadEvent>("ThreadEvent");
     registry.Register<NotiData>("NotiData");
     registry.Register<DownloadFileHandler>("DownloadFileHandler");

@@ -22,6 +22,7 @@ public:
         std::time_t time = 0;
         uint64_t size = 0;
         bool isDirectory = false;
+        friend bool operator==(const ZipEntry&, const ZipEntry&) = default;
     };
 
     class ZipCallback {

@@ -45,6 +45,49 @@ TEST_F(FileToolsScriptTest, ZipAndFileHelperAreCallableFromLua) {
 namespace tessary {
 namespace {
 
+TEST_F(FileToolsScriptTest, HookTablesSeeEveryEntryAndCanSkipOne) {
+    RegisterScriptTypes();
+    RegisterFileToolsTypes();
+    LuaEnv env;
+    OpenScriptLibs(env);
+    Write("src/keep.txt", "keep");
+    Write("src/skip.txt", "skip");
+    ASSERT_TRUE(env.SetGlobal("root", root_.string()));
+    const LuaResult result = env.DoString(R"(
+        local seen, done = {}, {}
+        local zipHooks = {
+            OnPreZip = function(self, e) return e.name ~= 'src/skip.txt' end,
+            OnPostZip = function(self, e) seen[#seen + 1] = e.name .. (e.isDirectory and '(dir)' or '') end,
+            OnFinished = function(self, ok) done[#done + 1] = ok end,
+        }
+        local zipped = native.ZipUtility.Zip({root .. '/src'}, root .. '/h.zip', '', zipHooks)
+        local processText, lastProcess, unzipped = nil, 0, {}
+        local unzipHooks = {
+            OnPostUnzip = function(self, e) unzipped[#unzipped + 1] = e.name .. ':' .. e.size end,
+            OnPostProcess = function(self, p, text) lastProcess, processText = p, text end,
+            OnFinished = function(self, ok) done[#done + 1] = ok end,
+        }
+        local ok = native.ZipUtility.UnzipFile(root .. '/h.zip', root .. '/out', '', unzipHooks)
+        local failed = native.ZipUtility.UnzipFile(root .. '/none.zip', root .. '/out', '', unzipHooks)
+        table.sort(seen)
+        return zipped, table.concat(seen, ','), ok, table.concat(unzipped, ','), lastProcess, processText,
+               failed, #done, done[1], done[2], done[3]
+    )");
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.values.at(0).To<bool>(), true);
+    EXPECT_EQ(result.values.at(1).To<std::string>(), "src/(dir),src/keep.txt");
+    EXPECT_EQ(result.values.at(2).To<bool>(), true);
+    EXPECT_EQ(result.values.at(3).To<std::string>(), "src/:0,src/keep.txt:4");
+    EXPECT_EQ(result.values.at(4).To<float>(), 1.0f);
+    EXPECT_EQ(result.values.at(5).To<std::string>(), "资源解压中..");
+    EXPECT_EQ(result.values.at(6).To<bool>(), false);
+    EXPECT_EQ(result.values.at(7).To<int>(), 3);  // OnFinished once per call
+    EXPECT_EQ(result.values.at(8).To<bool>(), true);
+    EXPECT_EQ(result.values.at(9).To<bool>(), true);
+    EXPECT_EQ(result.values.at(10).To<bool>(), false);
+    EXPECT_FALSE(std::filesystem::exists(Path("out/src/skip.txt")));
+}
+
 class FileToolsScriptFrameTest : public FileToolsTest {
 protected:
     void SetUp() override {

@@ -148,12 +148,14 @@ TEST_F(UnzipTaskTest, DestroyingTheHostStopsTheTaskWithoutCallingBack) {
     manager->UnzipWithPath(Path("a.zip").string(), Path("out").string(), Sucess(), Progress());
     world_.RunFrame(1.0 / 60);
     ASSERT_FALSE(progress_.empty());
+    const Handle<ZipManager> old(manager);
     DestroyImmediate(manager->sceneObject());
     for (int i = 0; i < 10; ++i) world_.RunFrame(1.0 / 60);
     EXPECT_TRUE(results_.empty());
-    ZipManager* again = ZipManager::Instance();
+    EXPECT_TRUE(old.IsNull());
+    ZipManager* again = ZipManager::Instance();  // a new one
     ASSERT_NE(again, nullptr);
-    EXPECT_NE(again, manager);
+    EXPECT_FALSE(again->sceneObject()->IsBeingDestroyed());
 }
 
 }  // namespace

@@ -173,13 +173,15 @@ TEST_F(FileToolsScriptFrameTest, ScriptsDownloadWithListenersAndQueueWorkerEvent
     )");
     ASSERT_TRUE(started.ok) << started.error;
     ASSERT_TRUE(RunUntilFinished());
-    const LuaResult result = env_.DoString("return total, lastProgress, completed, again == nil, notified");
+    const LuaResult result =
+        env_.DoString("return total, lastProgress, completed, again == nil, notified, native.GameUpdate.processvalue");
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.values.at(0).To<int>(), 5000);
     EXPECT_FLOAT_EQ(result.values.at(1).To<float>().value_or(-1), 1.0f);
     EXPECT_EQ(result.values.at(2).To<std::string>(), Path("dl/f.bin").string());
     EXPECT_EQ(result.values.at(3).To<bool>(), true);
     EXPECT_EQ(result.values.at(4).To<std::string>(), Path("worker/f.bin").string());
+    EXPECT_FLOAT_EQ(result.values.at(5).To<float>().value_or(-1), 1.0f);
     EXPECT_EQ(Read("dl/f.bin"), std::string(5000, 'f'));
     EXPECT_EQ(Read("worker/f.bin"), std::string(5000, 'f'));
     DestroyImmediate(updater->sceneObject());

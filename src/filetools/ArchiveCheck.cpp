@@ -4,7 +4,8 @@
 
 namespace tessary {
 
-bool CheckArchive(const std::vector<ZipEntryInfo>& entries, const ZipUtility::Limits& limits, std::string& error) {
+bool CheckArchive(const std::vector<ZipEntryInfo>& entries, const ZipUtility::Limits& limits,
+                  std::string& error) {
     uint64_t total = 0;
     for (const ZipEntryInfo& e : entries) {
         if (e.name.empty()) continue;

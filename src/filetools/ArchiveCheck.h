@@ -9,6 +9,7 @@
 
 namespace tessary {
 
-bool CheckArchive(const std::vector<ZipEntryInfo>& entries, const ZipUtility::Limits& limits, std::string& error);
+bool CheckArchive(const std::vector<ZipEntryInfo>& entries, const ZipUtility::Limits& limits,
+                  std::string& error);
 
 }  // namespace tessary

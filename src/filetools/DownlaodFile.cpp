@@ -93,11 +93,14 @@ void DownlaodFile::Reflect(ClassBuilder<DownlaodFile>& c) {
         .Args({"url"})
         .Doc("aborts the download, keeping the temporary file for a later resume");
     c.Property("RunningCount", &DownlaodFile::RunningCount).Doc("downloads in progress");
-    c.Method("UnzipWithPath", +[](DownlaodFile& self, const std::string& filename, const std::string& outputPath,
-                                  LuaFunction sucessFunc, LuaFunction callback) {
-         ScriptUnzipCallbacks backs = MakeScriptUnzipCallbacks(std::move(sucessFunc), std::move(callback));
-         self.UnzipWithPath(filename, outputPath, std::move(backs.sucess), std::move(backs.progress));
-     })
+    c.Method(
+         "UnzipWithPath",
+         +[](DownlaodFile& self, const std::string& filename, const std::string& outputPath,
+             LuaFunction sucessFunc, LuaFunction callback) {
+             ScriptUnzipCallbacks backs =
+                 MakeScriptUnzipCallbacks(std::move(sucessFunc), std::move(callback));
+             self.UnzipWithPath(filename, outputPath, std::move(backs.sucess), std::move(backs.progress));
+         })
         .Args({"filename", "outputPath", "sucessFunc", "callback"})
         .Doc("unpacks an archive file over frames; sucessFunc(ok) at the end, callback(fraction) per block");
 }

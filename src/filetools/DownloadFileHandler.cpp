@@ -220,20 +220,30 @@ void DownloadFileHandler::Reflect(ClassBuilder<DownloadFileHandler>& c) {
     c.Property("FileName", &DownloadFileHandler::FileName);
     c.Property("FileNameTemp", &DownloadFileHandler::FileNameTemp);
     c.Property("DirectoryPath", &DownloadFileHandler::DirectoryPath);
-    c.Method("RegisteReceiveTotalLengthBack", +[](DownloadFileHandler& h, LuaFunction back) {
-         if (back) h.RegisteReceiveTotalLengthBack([back](uint64_t total) { back.Call(total); });
-     }).Args({"back"});
-    c.Method("RegisteProgressBack", +[](DownloadFileHandler& h, LuaFunction back) {
-         if (back) h.RegisteProgressBack([back](float progress) { back.Call(progress); });
-     }).Args({"back"});
-    c.Method("RegisteCompleteBack", +[](DownloadFileHandler& h, LuaFunction back) {
-         if (!back) return;
-         // Held until the completion, its last call; then released.
-         h.RegisteCompleteBack([back](const std::string& path) mutable {
-             back.Call(path);
-             back.Release();
-         });
-     }).Args({"back"}).Doc("back(finalPath) when the file is in place, back('') on a failure");
+    c.Method(
+         "RegisteReceiveTotalLengthBack",
+         +[](DownloadFileHandler& h, LuaFunction back) {
+             if (back) h.RegisteReceiveTotalLengthBack([back](uint64_t total) { back.Call(total); });
+         })
+        .Args({"back"});
+    c.Method(
+         "RegisteProgressBack",
+         +[](DownloadFileHandler& h, LuaFunction back) {
+             if (back) h.RegisteProgressBack([back](float progress) { back.Call(progress); });
+         })
+        .Args({"back"});
+    c.Method(
+         "RegisteCompleteBack",
+         +[](DownloadFileHandler& h, LuaFunction back) {
+             if (!back) return;
+             // Held until the completion, its last call; then released.
+             h.RegisteCompleteBack([back](const std::string& path) mutable {
+                 back.Call(path);
+                 back.Release();
+             });
+         })
+        .Args({"back"})
+        .Doc("back(finalPath) when the file is in place, back('') on a failure");
 }
 
 }  // namespace tessary

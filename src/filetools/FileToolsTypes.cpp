@@ -55,7 +55,8 @@ bool ScriptOnExtractResource(Behaviour* behaviour, LuaFunction progress) {
         progress.Call(value, done);
         if (done) progress.Release();
     };
-    return static_cast<bool>(behaviour->StartCoroutine(FileHelper::OnExtractResource(behaviour, std::move(report))));
+    return static_cast<bool>(
+        behaviour->StartCoroutine(FileHelper::OnExtractResource(behaviour, std::move(report))));
 }
 
 void ReflectBinFile(ClassBuilder<BinFile>& c) {
@@ -83,8 +84,9 @@ void RegisterFileToolsTypes() {
             .Doc("packs files and directories into one zip file");
         c.StaticMethod("UnzipFile", &ScriptUnzipFileWithHooks)
             .Args({"_filePathName", "_outputPath", "_password", "_unzipCallback"})
-            .Doc("the same with a hooks table: OnPreUnzip(entry) -> bool, OnPostUnzip(entry), OnFinished(ok), "
-                 "OnPostProcess(fraction, text)");
+            .Doc(
+                "the same with a hooks table: OnPreUnzip(entry) -> bool, OnPostUnzip(entry), OnFinished(ok), "
+                "OnPostProcess(fraction, text)");
         c.StaticMethod("Zip", &ScriptZipWithHooks)
             .Args({"_fileOrDirectoryArray", "_outputPathName", "_password", "_zipCallback"})
             .Doc("the same with a hooks table: OnPreZip(entry) -> bool, OnPostZip(entry), OnFinished(ok)");
@@ -113,7 +115,9 @@ void RegisterFileToolsTypes() {
             .Doc("adds every file of the tree whose full path contains _KeyWord to the table (path = path)");
         c.StaticMethod("OnExtractResource", &ScriptOnExtractResource)
             .Args({"behaviour", "progress"})
-            .Doc("copies the built-in content into ApplicationConst.DataPath on behaviour; progress(fraction, done)");
+            .Doc(
+                "copies the built-in content into ApplicationConst.DataPath on behaviour; progress(fraction, "
+                "done)");
         c.StaticField("extract_count", &FileHelper::extract_count).Doc("copies in flight");
         c.StaticField("extract_finished", &FileHelper::extract_finished).Doc("copies finished");
     });

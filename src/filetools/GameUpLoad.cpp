@@ -29,8 +29,10 @@ std::string NewBoundary(const std::string& bytes) {
 std::string QuotedName(const std::string& name) {
     std::string out;
     for (const char c : name) {
-        if (c == '"' || c == '\\' || c == '\r' || c == '\n') out += '_';
-        else out += c;
+        if (c == '"' || c == '\\' || c == '\r' || c == '\n')
+            out += '_';
+        else
+            out += c;
     }
     return out;
 }
@@ -74,17 +76,16 @@ void GameUpLoad::StartUpload(const std::string& filepath, const std::string& fil
     }
     HttpRequestOptions options;
     // The answer is only logged, so the callback needs nothing of this component.
-    client_->Post(address, MultipartBody(boundary, name, bytes),
-                             "multipart/form-data; boundary=" + boundary, options,
-                             [](const HttpResponse& response) {
-                                 if (response.Ok()) {
-                                     Log::Info("文件上传成功");
-                                 } else {
-                                     Log::Error(kFailed + (response.error.empty()
-                                                               ? "HTTP " + std::to_string(response.status)
-                                                               : response.error));
-                                 }
-                             });
+    client_->Post(
+        address, MultipartBody(boundary, name, bytes), "multipart/form-data; boundary=" + boundary, options,
+        [](const HttpResponse& response) {
+            if (response.Ok()) {
+                Log::Info("文件上传成功");
+            } else {
+                Log::Error(kFailed + (response.error.empty() ? "HTTP " + std::to_string(response.status)
+                                                             : response.error));
+            }
+        });
 }
 
 void GameUpLoad::Reflect(ClassBuilder<GameUpLoad>& c) {

@@ -22,7 +22,8 @@ public:
     void UseWebClient(WebClient& client) { client_ = &client; }
 
     // The multipart body for one file under `boundary` (which must not occur in the bytes).
-    static std::string MultipartBody(const std::string& boundary, const std::string& fileName, const std::string& bytes);
+    static std::string MultipartBody(const std::string& boundary, const std::string& fileName,
+                                     const std::string& bytes);
 
     static void Reflect(ClassBuilder<GameUpLoad>& c);
 

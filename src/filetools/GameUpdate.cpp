@@ -167,7 +167,8 @@ std::string GameUpdate::currDownFile() const {
 void ThreadEvent::Reflect(ClassBuilder<ThreadEvent>& c) {
     c.ValueType().Doc("An event for the GameUpdate worker: Key and its parameters.");
     c.Constructor<>();
-    c.Field("Key", &ThreadEvent::Key).Doc("\"UPDATE_DOWNLOAD\" (evParams: URL, local path) or \"UPDATE_EXTRACT\"");
+    c.Field("Key", &ThreadEvent::Key)
+        .Doc("\"UPDATE_DOWNLOAD\" (evParams: URL, local path) or \"UPDATE_EXTRACT\"");
     c.Field("evParams", &ThreadEvent::evParams);
 }
 
@@ -181,12 +182,15 @@ void NotiData::Reflect(ClassBuilder<NotiData>& c) {
 
 void GameUpdate::Reflect(ClassBuilder<GameUpdate>& c) {
     c.Doc("Background worker for queued download events; func(NotiData) runs on the main thread.");
-    c.Method("AddDownLoadEvent", +[](GameUpdate& self, const ThreadEvent& ev, LuaFunction func) {
-         // Held until another AddDownLoadEvent replaces it or the component goes.
-         std::function<void(const NotiData&)> receiver;
-         if (func) receiver = [func](const NotiData& data) { func.Call(data); };
-         self.AddDownLoadEvent(ev, std::move(receiver));
-     }).Args({"ev", "func"});
+    c.Method(
+         "AddDownLoadEvent",
+         +[](GameUpdate& self, const ThreadEvent& ev, LuaFunction func) {
+             // Held until another AddDownLoadEvent replaces it or the component goes.
+             std::function<void(const NotiData&)> receiver;
+             if (func) receiver = [func](const NotiData& data) { func.Call(data); };
+             self.AddDownLoadEvent(ev, std::move(receiver));
+         })
+        .Args({"ev", "func"});
     c.Method("StartTask", &GameUpdate::StartTask).Doc("starts the worker");
     c.StaticProperty("processvalue", &GameUpdate::processvalue).Doc("latest download progress, 0 to 1");
     c.StaticProperty("processtext", &GameUpdate::processtext).Doc("latest progress text with the speed");

@@ -12,6 +12,7 @@
 // processtext (display values of the latest progress) by their own lock. Each download keeps its
 // own path and stopwatch, so overlapping downloads never report each other's file. Destroying the
 // component stops the worker and its downloads (temporary files stay for a later resume).
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -19,7 +20,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <atomic>
 #include <vector>
 
 #include "platform/reflect/ClassBuilder.h"
@@ -78,10 +78,10 @@ private:
     void Stop();
 
     mutable std::mutex m_lockObject;
-    std::deque<ThreadEvent> events;                      // m_lockObject
-    std::function<void(const NotiData&)> func;           // m_lockObject
-    std::vector<NotiData> notifications_;                // m_lockObject
-    std::string currDownFile_;                           // m_lockObject
+    std::deque<ThreadEvent> events;                     // m_lockObject
+    std::function<void(const NotiData&)> func;          // m_lockObject
+    std::vector<NotiData> notifications_;               // m_lockObject
+    std::string currDownFile_;                          // m_lockObject
     std::vector<std::shared_ptr<Download>> downloads_;  // worker thread only
     std::unique_ptr<WebClient> client_;                 // dispatched by the worker
     std::thread worker_;

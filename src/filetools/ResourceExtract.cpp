@@ -50,7 +50,8 @@ Task Fetch(std::string address, std::shared_ptr<Fetched> out) {
     co_await WaitFor(request);
     const HttpResponse& response = request.Response();
     if (!response.Ok()) {
-        out->error = address + ": " + (response.error.empty() ? "HTTP " + std::to_string(response.status) : response.error);
+        out->error = address + ": " +
+                     (response.error.empty() ? "HTTP " + std::to_string(response.status) : response.error);
         co_return;
     }
     out->bytes = response.body;

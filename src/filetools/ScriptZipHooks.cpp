@@ -36,7 +36,9 @@ void ScriptZipHooks::OnFinished(bool _result) {
     if (const auto f = Hook(hooks_, "OnFinished")) f->Call(hooks_, _result);
 }
 
-bool ScriptUnzipHooks::OnPreUnzip(const ZipUtility::ZipEntry& _entry) { return Pre(hooks_, "OnPreUnzip", _entry); }
+bool ScriptUnzipHooks::OnPreUnzip(const ZipUtility::ZipEntry& _entry) {
+    return Pre(hooks_, "OnPreUnzip", _entry);
+}
 void ScriptUnzipHooks::OnPostUnzip(const ZipUtility::ZipEntry& _entry) {
     if (const auto f = Hook(hooks_, "OnPostUnzip")) f->Call(hooks_, _entry);
 }

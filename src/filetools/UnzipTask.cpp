@@ -80,8 +80,10 @@ Task UnzipOpened(std::shared_ptr<ZipReader> reader, uint64_t archiveLength, std:
                 break;
             }
             if (callback) {
-                const double share = info.size ? static_cast<double>(written) / static_cast<double>(info.size) : 1.0;
-                const double position = static_cast<double>(passed) + share * static_cast<double>(info.compressedSize);
+                const double share =
+                    info.size ? static_cast<double>(written) / static_cast<double>(info.size) : 1.0;
+                const double position =
+                    static_cast<double>(passed) + share * static_cast<double>(info.compressedSize);
                 callback(static_cast<float>(position / total));
             }
             co_await EndOfFrame{};
@@ -106,7 +108,8 @@ Task UnzipOpened(std::shared_ptr<ZipReader> reader, uint64_t archiveLength, std:
 
 Task UnzipWith(std::shared_ptr<std::istream> inputStream, std::string outputPath, UnzipSucess sucessFunc,
                UnzipProgress callback, std::string password) {
-    if (!inputStream || outputPath.empty()) co_return Report(sucessFunc, false, "no archive stream or output path");
+    if (!inputStream || outputPath.empty())
+        co_return Report(sucessFunc, false, "no archive stream or output path");
     const uint64_t cap = ZipUtility::GetLimits().maxTotalSize;
     std::string bytes;
     std::vector<char> block(65536);
@@ -126,8 +129,8 @@ Task UnzipWith(std::shared_ptr<std::istream> inputStream, std::string outputPath
                          std::move(callback));
 }
 
-Task UnzipFileWith(std::string filename, std::string outputPath, UnzipSucess sucessFunc, UnzipProgress callback,
-                   std::string password) {
+Task UnzipFileWith(std::string filename, std::string outputPath, UnzipSucess sucessFunc,
+                   UnzipProgress callback, std::string password) {
     auto reader = std::make_shared<ZipReader>();
     std::string error;
     if (!reader->OpenFile(filename, error)) co_return Report(sucessFunc, false, error);

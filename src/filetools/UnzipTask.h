@@ -26,8 +26,8 @@ using UnzipProgress = std::function<void(float)>;
 Task UnzipWith(std::shared_ptr<std::istream> inputStream, std::string outputPath, UnzipSucess sucessFunc,
                UnzipProgress callback, std::string password);
 // Unpacks the archive file at `filename`, without a password.
-Task UnzipFileWith(std::string filename, std::string outputPath, UnzipSucess sucessFunc, UnzipProgress callback,
-                   std::string password);
+Task UnzipFileWith(std::string filename, std::string outputPath, UnzipSucess sucessFunc,
+                   UnzipProgress callback, std::string password);
 // An empty name or output path calls sucessFunc(false) at once; otherwise starts the task on `host`.
 void UnzipWithPath(Behaviour& host, const std::string& filename, const std::string& outputPath,
                    UnzipSucess sucessFunc, UnzipProgress callback);

@@ -46,13 +46,14 @@ protected:
     std::string Data(const std::string& relative) { return ReadPath(Path("persist/Tessary/" + relative)); }
     // Starts the copy and runs frames until progress(…, true).
     void RunCopy() {
-        host_->StartCoroutine(FileHelper::OnExtractResource(host_, [this](float value, bool done) {
-            reports_.emplace_back(value, done);
-        }));
-        for (int i = 0; i < 100 && (reports_.empty() || !reports_.back().second); ++i) world_.RunFrame(1.0 / 60);
+        host_->StartCoroutine(FileHelper::OnExtractResource(
+            host_, [this](float value, bool done) { reports_.emplace_back(value, done); }));
+        for (int i = 0; i < 100 && (reports_.empty() || !reports_.back().second); ++i)
+            world_.RunFrame(1.0 / 60);
     }
     size_t DoneCount() const {
-        return static_cast<size_t>(std::count_if(reports_.begin(), reports_.end(), [](auto& r) { return r.second; }));
+        return static_cast<size_t>(
+            std::count_if(reports_.begin(), reports_.end(), [](auto& r) { return r.second; }));
     }
 
     Application app_;
@@ -62,7 +63,8 @@ protected:
 };
 
 TEST_F(ExtractResourceTest, CopiesEveryIndexedFileThenTheVersion) {
-    for (int i = 0; i < 120; ++i) Write("builtin/lua/f" + std::to_string(i) + ".lua", "file " + std::to_string(i));
+    for (int i = 0; i < 120; ++i)
+        Write("builtin/lua/f" + std::to_string(i) + ".lua", "file " + std::to_string(i));
     Write("builtin/Android/main.bundle", std::string(70000, 'b'));
     Write("builtin/version.txt", "1.2.3");
     FileHelper::BuildIndexFile(Path("builtin").string());
@@ -81,7 +83,8 @@ TEST_F(ExtractResourceTest, CopiesEveryIndexedFileThenTheVersion) {
 }
 
 TEST_F(ExtractResourceTest, HostileEmptyAndMissingNamesCopyNothingOutside) {
-    Write("builtin/files", IndexOf({"", "../../escape.txt", "/abs.txt", "a\\..\\..\\b.txt", "ok.txt", "gone.txt"}));
+    Write("builtin/files",
+          IndexOf({"", "../../escape.txt", "/abs.txt", "a\\..\\..\\b.txt", "ok.txt", "gone.txt"}));
     Write("builtin/ok.txt", "ok");
     Write("builtin/version.txt", "v");
     Write("escape.txt", "untouched");
@@ -94,7 +97,8 @@ TEST_F(ExtractResourceTest, HostileEmptyAndMissingNamesCopyNothingOutside) {
     EXPECT_FALSE(std::filesystem::exists(Path("persist/escape.txt")));
     EXPECT_FALSE(std::filesystem::exists("/abs.txt"));
     EXPECT_EQ(Data("gone.txt"), "the good old copy");  // a failed copy replaces nothing
-    EXPECT_TRUE(log_->Contains("[FileHelper.OnExtractResource]: index name leaves the data folder: ../../escape.txt"));
+    EXPECT_TRUE(log_->Contains(
+        "[FileHelper.OnExtractResource]: index name leaves the data folder: ../../escape.txt"));
     EXPECT_TRUE(log_->Contains("[FileHelper.ExtractOneFile]: cannot read"));
 }
 

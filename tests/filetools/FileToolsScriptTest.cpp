@@ -8,9 +8,9 @@
 #include "filetools/FileHelper.h"
 #include "filetools/FileToolsTypes.h"
 #include "filetools/GameUpdate.h"
+#include "platform/script/LuaEnv.h"
 #include "platform/web/DevServer.h"
 #include "platform/web/WebClient.h"
-#include "platform/script/LuaEnv.h"
 #include "script/ScriptTypes.h"
 
 namespace tessary {
@@ -173,8 +173,8 @@ TEST_F(FileToolsScriptFrameTest, ScriptsDownloadWithListenersAndQueueWorkerEvent
     )");
     ASSERT_TRUE(started.ok) << started.error;
     ASSERT_TRUE(RunUntilFinished());
-    const LuaResult result =
-        env_.DoString("return total, lastProgress, completed, again == nil, notified, native.GameUpdate.processvalue");
+    const LuaResult result = env_.DoString(
+        "return total, lastProgress, completed, again == nil, notified, native.GameUpdate.processvalue");
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.values.at(0).To<int>(), 5000);
     EXPECT_FLOAT_EQ(result.values.at(1).To<float>().value_or(-1), 1.0f);

@@ -3,7 +3,6 @@
 #include <httplib.h>
 
 #include <nlohmann/json.hpp>
-
 #include <thread>
 
 #include "FileToolsFixture.h"
@@ -29,7 +28,8 @@ bool IsSpeedText(const std::string& text) {
     const std::string number = text.substr(prefix.size(), text.size() - prefix.size() - suffix.size());
     const size_t dot = number.find('.');
     if (dot == std::string::npos || dot == 0 || number.size() - dot != 3) return false;
-    return std::all_of(number.begin(), number.end(), [](char c) { return c == '.' || std::isdigit(static_cast<unsigned char>(c)); });
+    return std::all_of(number.begin(), number.end(),
+                       [](char c) { return c == '.' || std::isdigit(static_cast<unsigned char>(c)); });
 }
 
 class GameUpdateTest : public FileToolsTest {

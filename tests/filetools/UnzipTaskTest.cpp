@@ -86,8 +86,9 @@ TEST_F(UnzipTaskTest, ErrorsEndWithSucessFalse) {
     std::string damaged = Read("stored.zip");
     damaged[150000] = static_cast<char>(damaged[150000] ^ 0x5a);
     Write("damaged.zip", damaged);
-    Shell("python3 -c \"import zipfile; z = zipfile.ZipFile('slip.zip', 'w'); "
-          "z.writestr('ok.txt', 'ok'); z.writestr('../escape.txt', 'x'); z.close()\"");
+    Shell(
+        "python3 -c \"import zipfile; z = zipfile.ZipFile('slip.zip', 'w'); "
+        "z.writestr('ok.txt', 'ok'); z.writestr('../escape.txt', 'x'); z.close()\"");
     Write("junk.zip", "not an archive at all");
 
     struct Case {
@@ -96,10 +97,8 @@ TEST_F(UnzipTaskTest, ErrorsEndWithSucessFalse) {
         const char* reason;
     };
     const Case cases[] = {
-        {"damaged.zip", "", "big.bin"},
-        {"locked.zip", "wrong", "big.bin"},
-        {"locked.zip", "", "big.bin"},
-        {"slip.zip", "", "leaves the output folder"},
+        {"damaged.zip", "", "big.bin"},        {"locked.zip", "wrong", "big.bin"},
+        {"locked.zip", "", "big.bin"},         {"slip.zip", "", "leaves the output folder"},
         {"junk.zip", "", "Not a zip archive"},
     };
     for (const Case& c : cases) {
@@ -109,24 +108,29 @@ TEST_F(UnzipTaskTest, ErrorsEndWithSucessFalse) {
         const size_t before = log_->Lines().size();
         auto stream = std::make_shared<std::ifstream>(Path(c.archive), std::ios::binary);
         ZipManager* manager = ZipManager::Instance();
-        manager->StartCoroutine(manager->UnzipWith(stream, Path("out").string(), Sucess(), Progress(), c.password));
+        manager->StartCoroutine(
+            manager->UnzipWith(stream, Path("out").string(), Sucess(), Progress(), c.password));
         RunUntilDone();
         EXPECT_EQ(results_, std::vector<bool>{false});
         EXPECT_FALSE(std::filesystem::exists(Path("out/big.bin")));
         EXPECT_FALSE(std::filesystem::exists(Path("escape.txt")));
         EXPECT_FALSE(std::filesystem::exists(Path("out/ok.txt")));  // refused before anything is written
         const std::vector<std::string> lines = log_->Lines();
-        EXPECT_TRUE(std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end(), [&](const std::string& l) {
-            return l.rfind("[ZipManager.UnzipWith]: ", 0) == 0 && l.find(c.reason) != std::string::npos;
-        })) << c.reason;
+        EXPECT_TRUE(std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end(),
+                                [&](const std::string& l) {
+                                    return l.rfind("[ZipManager.UnzipWith]: ", 0) == 0 &&
+                                           l.find(c.reason) != std::string::npos;
+                                }))
+            << c.reason;
     }
 }
 
 TEST_F(UnzipTaskTest, PasswordStreamsFromPythonAndTheDownloadComponent) {
     Write("src/a.txt", "from python");
     Shell("cd src && zip -q -P 'pa ss' ../locked.zip a.txt");
-    Shell("python3 -c \"import zipfile; z = zipfile.ZipFile('py.zip', 'w', zipfile.ZIP_DEFLATED); "
-          "z.writestr('d/b.txt', 'deflated by python'); z.close()\"");
+    Shell(
+        "python3 -c \"import zipfile; z = zipfile.ZipFile('py.zip', 'w', zipfile.ZIP_DEFLATED); "
+        "z.writestr('d/b.txt', 'deflated by python'); z.close()\"");
     DownlaodFile* download = DownlaodFile::Instance();
     ASSERT_NE(download, nullptr);
     EXPECT_EQ(download->sceneObject()->name(), "Download");

@@ -194,8 +194,9 @@ void WebClient::Impl::Stream(uint64_t id, const ResponseHead& head, const char* 
     }
 }
 
-uint64_t WebClient::Impl::Start(const std::string& url, HttpRequestOptions options, WebClient::Callback callback,
-                                std::shared_ptr<std::string> postBody, std::string contentType) {
+uint64_t WebClient::Impl::Start(const std::string& url, HttpRequestOptions options,
+                                WebClient::Callback callback, std::shared_ptr<std::string> postBody,
+                                std::string contentType) {
     const uint64_t id = nextId++;
     auto request = std::make_shared<PendingRequest>();
     request->callback = std::move(callback);

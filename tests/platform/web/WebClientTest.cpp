@@ -320,7 +320,8 @@ TEST(WebClientStreamTest, BlocksArriveBeforeTheEndAndFalseCancels) {
         res.set_header("X-Test", "streamed");
         res.set_chunked_content_provider("application/octet-stream", [&](size_t, httplib::DataSink& sink) {
             sink.write("first-", 6);
-            for (int i = 0; i < 500 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            for (int i = 0; i < 500 && !release; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             sink.write("second", 6);
             sink.done();
             return true;

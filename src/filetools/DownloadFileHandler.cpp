@@ -222,13 +222,13 @@ void DownloadFileHandler::Reflect(ClassBuilder<DownloadFileHandler>& c) {
     c.Property("DirectoryPath", &DownloadFileHandler::DirectoryPath);
     c.Method(
          "RegisteReceiveTotalLengthBack",
-         +[](DownloadFileHandler& h, LuaFunction back) {
+         +[](DownloadFileHandler& h, const LuaFunction& back) {
              if (back) h.RegisteReceiveTotalLengthBack([back](uint64_t total) { back.Call(total); });
          })
         .Args({"back"});
     c.Method(
          "RegisteProgressBack",
-         +[](DownloadFileHandler& h, LuaFunction back) {
+         +[](DownloadFileHandler& h, const LuaFunction& back) {
              if (back) h.RegisteProgressBack([back](float progress) { back.Call(progress); });
          })
         .Args({"back"});

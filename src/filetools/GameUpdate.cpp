@@ -184,7 +184,7 @@ void GameUpdate::Reflect(ClassBuilder<GameUpdate>& c) {
     c.Doc("Background worker for queued download events; func(NotiData) runs on the main thread.");
     c.Method(
          "AddDownLoadEvent",
-         +[](GameUpdate& self, const ThreadEvent& ev, LuaFunction func) {
+         +[](GameUpdate& self, const ThreadEvent& ev, const LuaFunction& func) {
              // Held until another AddDownLoadEvent replaces it or the component goes.
              std::function<void(const NotiData&)> receiver;
              if (func) receiver = [func](const NotiData& data) { func.Call(data); };

@@ -51,7 +51,7 @@ struct WebClient::Impl {
     void Finish(uint64_t id, HttpResponse response);
     void Stream(uint64_t id, const ResponseHead& head, const char* data, size_t size);
     uint64_t Start(const std::string& url, HttpRequestOptions options, WebClient::Callback callback,
-                   std::shared_ptr<std::string> postBody, std::string contentType);
+                   const std::shared_ptr<std::string>& postBody, std::string contentType);
 
     TransferWorker worker;
     mutable std::mutex mutex;
@@ -195,7 +195,7 @@ void WebClient::Impl::Stream(uint64_t id, const ResponseHead& head, const char* 
 }
 
 uint64_t WebClient::Impl::Start(const std::string& url, HttpRequestOptions options,
-                                WebClient::Callback callback, std::shared_ptr<std::string> postBody,
+                                WebClient::Callback callback, const std::shared_ptr<std::string>& postBody,
                                 std::string contentType) {
     const uint64_t id = nextId++;
     auto request = std::make_shared<PendingRequest>();

@@ -102,7 +102,7 @@ void GameUpdate::OnDownloadFile(const std::vector<std::string>& evParams) {
         const double elapsed =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - self->started).count();
         const double fresh = received - static_cast<double>(self->startLength);
-        const std::string speed = fmt::format("{:.2f} kb/s", elapsed > 0 ? fresh / 1024 / elapsed : 0.0);
+        const std::string speed = SpeedText(fresh, elapsed);
         std::lock_guard lock(gProcessLock);
         gProcessText = "更新文件下载中.." + speed;
         gProcessValue = progress;
@@ -147,6 +147,11 @@ void GameUpdate::OnSyncEvent(const NotiData& data) {
         receiver = func;
     }
     if (receiver) receiver(data);
+}
+
+std::string GameUpdate::SpeedText(double bytes, double seconds) {
+    // No time has passed on the first block: the speed is not known yet, never infinite.
+    return fmt::format("{:.2f} kb/s", seconds > 0 ? bytes / 1024 / seconds : 0.0);
 }
 
 float GameUpdate::processvalue() {

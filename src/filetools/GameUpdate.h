@@ -59,6 +59,8 @@ public:
     // The latest progress, for display (any thread).
     static float processvalue();
     static std::string processtext();
+    // "<kilobytes per second, two decimals> kb/s"; "0.00 kb/s" when no time has passed.
+    static std::string SpeedText(double bytes, double seconds);
     // The file of the download started last.
     std::string currDownFile() const;
 

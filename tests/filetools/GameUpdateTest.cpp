@@ -116,6 +116,13 @@ TEST_F(GameUpdateTest, AFailedDownloadReportsNoPathAndKeepsTheOldFile) {
     EXPECT_TRUE(log_->Contains("[GameUpdate.OnDownloadFile]: the event needs a URL and a local file path"));
 }
 
+TEST(GameUpdateSpeedTest, SpeedTextHasTwoDecimalsAndZeroWithoutElapsedTime) {
+    EXPECT_EQ(GameUpdate::SpeedText(5000, 0), "0.00 kb/s");
+    EXPECT_EQ(GameUpdate::SpeedText(0, 0), "0.00 kb/s");
+    EXPECT_EQ(GameUpdate::SpeedText(2048, 1), "2.00 kb/s");
+    EXPECT_EQ(GameUpdate::SpeedText(1024 * 1000, 3), "333.33 kb/s");
+}
+
 class GameUpLoadTest : public FileToolsTest {
 protected:
     void SetUp() override {

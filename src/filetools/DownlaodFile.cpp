@@ -40,20 +40,26 @@ std::shared_ptr<DownloadFileHandler> DownlaodFile::StartDownload(const std::stri
         Log::Error("[DownlaodFile.StartDownload]: " + handler->OpenError());
         return nullptr;
     }
+    // The manager's own listener comes first: the URL leaves the list before the scripts hear of
+    // the end, so a listener may start the same URL again. `this` stays valid for it: destroying
+    // the manager cancels the request, and a cancelled request never reports.
+    const DownloadFileHandler* raw = handler.get();
+    handler->RegisteCompleteBack([this, url, raw](const std::string&) {
+        const auto it = listRequest.find(url);
+        if (it != listRequest.end() && it->second.handler.get() == raw) listRequest.erase(it);
+    });
     HttpRequestOptions options;
     options.timeoutSeconds = 20000;
     options.headers["Range"] = handler->RangeHeader();
     // The callbacks hold the handler, not the manager's entry: StopDownload may drop the entry first
-    // (the web client then never calls back). `this` stays valid: destruction cancels the request.
-    options.onBodyBlock = [this, url, handler](const HttpResponse& head, std::string_view block) {
+    // (the web client then never calls back).
+    options.onBodyBlock = [handler](const HttpResponse& head, std::string_view block) {
         if (handler->ReceiveBlock(head, block)) return true;
         Log::Info("responseCode:" + std::to_string(head.status));
-        listRequest.erase(url);
         return false;
     };
-    const uint64_t id = client_->Get(url, options, [this, url, handler](const HttpResponse& response) {
+    const uint64_t id = client_->Get(url, options, [handler](const HttpResponse& response) {
         Log::Info("responseCode:" + std::to_string(response.status));
-        listRequest.erase(url);
         handler->HandleEnd(response);
     });
     listRequest[url] = Running{id, client_, handler};

@@ -131,6 +131,27 @@ TEST_F(DownlaodFileTest, DuplicateAndUnknownUrlsAreLoggedAndStopKeepsTheTemporar
     EXPECT_TRUE(log_->Contains("不存在下载的请求=>" + url));
 }
 
+TEST_F(DownlaodFileTest, ACompletionListenerMayStartTheSameUrlAgain) {
+    DownlaodFile& manager = NewManager();
+    const std::string url = server_->BaseUrl() + "/none.bin";
+    auto first = manager.StartDownload(url, Path("dl/none.bin").string());
+    ASSERT_TRUE(first);
+    std::shared_ptr<DownloadFileHandler> retry;
+    bool ended = false;
+    first->RegisteCompleteBack([&](const std::string& path) {
+        EXPECT_EQ(path, "");
+        retry = manager.StartDownload(url, Path("dl/none.bin").string());
+        ended = true;
+    });
+    for (int i = 0; i < 2000 && !ended; ++i) {
+        client_.DispatchCompleted();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(retry);
+    EXPECT_EQ(manager.RunningCount(), 1u);
+}
+
 // Answers the server may give, applied to a handler with a 1000-byte temporary file.
 TEST_F(DownlaodFileTest, HandlerAcceptsOnlyAnswersThatProveTheFileComplete) {
     const std::string part = content_.substr(0, 1000);

@@ -97,10 +97,10 @@ protected:
         OpenScriptLibs(env_);
         ASSERT_TRUE(env_.SetGlobal("root", root_.string()));
     }
-    // Runs frames (dispatching the process web client) until the global `finished` is true.
-    bool RunUntilFinished() {
+    // Runs frames (dispatching the process web client) until the Lua condition holds.
+    bool RunUntilFinished(const std::string& condition = "finished == true") {
         for (int i = 0; i < 2000; ++i) {
-            const LuaResult done = env_.DoString("return finished == true");
+            const LuaResult done = env_.DoString("return " + condition);
             if (done.ok && done.values.at(0).To<bool>().value_or(false)) return true;
             WebClient::Default().DispatchCompleted();
             world_.RunFrame(1.0 / 60);
@@ -168,11 +168,11 @@ TEST_F(FileToolsScriptFrameTest, ScriptsDownloadWithListenersAndQueueWorkerEvent
         local ev = native.ThreadEvent()
         ev.Key = 'UPDATE_DOWNLOAD'
         ev.evParams = { base .. '/f.bin', root .. '/worker/f.bin' }
-        updater:AddDownLoadEvent(ev, function(data) notified = data.evParam; finished = completed ~= nil end)
+        updater:AddDownLoadEvent(ev, function(data) notified = data.evParam end)
         updater:StartTask()
     )");
     ASSERT_TRUE(started.ok) << started.error;
-    ASSERT_TRUE(RunUntilFinished());
+    ASSERT_TRUE(RunUntilFinished("completed ~= nil and notified ~= nil"));
     const LuaResult result = env_.DoString(
         "return total, lastProgress, completed, again == nil, notified, native.GameUpdate.processvalue");
     ASSERT_TRUE(result.ok) << result.error;

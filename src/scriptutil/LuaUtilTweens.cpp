@@ -100,19 +100,19 @@ void RegisterLuaUtilTweens() {
             .Doc("world position");
         c.StaticMethod("TweenAlphaTo", &S::TweenAlphaTo).Args({"go", "endvalue", "duration"}).Doc("no effect");
         c.StaticMethod("SetTweenAnchorPos", &S::SetTweenAnchorPos)
-            .Args({"rect", "endvalue", "duration", "function"})
+            .Args({"rect", "endvalue", "duration", "func"})
             .Doc("anchored position to (endvalue.x, endvalue.y), then function(); nil rect does nothing");
         c.StaticMethod("SetTweenTo", &S::SetTweenTo)
-            .Args({"start", "end", "duration", "function", "callback"})
+            .Args({"start", "finish", "duration", "func", "callback"})
             .Doc("function(value) on every update from start to end, then callback() when given");
         c.StaticMethod("SetScaleAndPos", &S::SetScaleAndPos)
-            .Args({"rect", "endPos", "scale", "time", "function"})
+            .Args({"rect", "endPos", "scale", "time", "func"})
             .Doc("uniform scale and anchored position together; function() when the move ends");
         c.StaticMethod("SetDoScale", &S::SetDoScale)
             .Args({"rect", "scale", "time", "count"})
             .Doc("to scale and back, count times; ends at the starting scale");
         c.StaticMethod("SetScaleAndCallBack", &S::SetScaleAndCallBack)
-            .Args({"go", "scale", "time", "function"})
+            .Args({"go", "scale", "time", "func"})
             .Doc("linear uniform scale, then function()");
     });
 }

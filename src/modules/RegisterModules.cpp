@@ -14,6 +14,7 @@
 #include "platform/serial/SerialTypes.h"
 #include "platform/ui/UIRegistration.h"
 #include "script/ScriptTypes.h"
+#include "scriptutil/ScriptUtilRegistration.h"
 #include "sdk/SdkTypes.h"
 #include "ui/looplist/LoopListRegistration.h"
 #include "ui/scroll/ScrollRegistration.h"
@@ -62,6 +63,7 @@ void RegisterModules() {
     RegisterMarqueeTypes();
     RegisterEffectsTypes();
     RegisterActorsTypes();
+    RegisterScriptUtilTypes();
 }
 
 }  // namespace tessary

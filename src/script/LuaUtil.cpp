@@ -5,6 +5,9 @@
 
 namespace tessary {
 
+std::array<RaycastHit, 10> LuaUtil::RayCastHitsArray;
+std::vector<RaycastHit> LuaUtil::RayCastHitsArrayResult;
+
 void LuaUtil::AddFamily(Family family) {
     ClassInfo* info = ClassRegistry::Instance().Register<LuaUtil>("LuaUtil");
     if (!info || !family) return;

@@ -10,8 +10,11 @@
 // static state of its own). AddFamily applies it to the registered class at once, so every family
 // must be added during start-up registration, before the script environment binds `native`.
 // Main thread only.
+#include <array>
 #include <string>
+#include <vector>
 
+#include "platform/physics/Collider.h"
 #include "platform/reflect/ClassBuilder.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Handle.h"
@@ -30,6 +33,10 @@ public:
     // Animator trigger names used by the movement functions.
     static inline std::string anirun = "run";
     static inline std::string aniidle = "idle";
+    // The fixed hit buffer of RaycastNonAlloc and the list its hits are sorted in; both reused by
+    // every call, so a cast allocates only the array it returns.
+    static std::array<RaycastHit, 10> RayCastHitsArray;
+    static std::vector<RaycastHit> RayCastHitsArrayResult;
 
     using Family = void (*)(ClassBuilder<LuaUtil>&);
     // Registers native.LuaUtil (once) and adds the family's members to it.

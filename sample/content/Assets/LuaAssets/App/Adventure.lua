@@ -3,13 +3,15 @@
 -- demo clicks once itself: on the screen point under the scene's marker.
 local Adventure = {}
 
-local function WalkToScreenPoint(camera, agent, point)
+local U = native.LuaUtil
+
+local function WalkToScreenPoint(camera, player, point)
     local hit = native.Physics.Raycast(camera:ScreenPointToRay(point))
     if hit.collider == nil then
         print("Adventure: the click missed the floor")
         return
     end
-    if not agent:SetDestination(hit.point, camera, nil) then
+    if not U.MoveTarget(player, hit.point, camera, nil) then
         print("Adventure: no way to the clicked point")
     end
 end
@@ -22,22 +24,20 @@ function Adventure.Start()
     end
     local scene = native.Object.Instantiate(template)
     local player = scene.transform:Find("Player").gameObject
-    local agent = player:GetComponent("PlayerMoveAgent")
     -- The camera's controller has moved it into its rig; the controller is the scene's instance.
-    local control = native.CameraControl.Instance
-    local camera = control.gameObject:GetComponent("Camera")
-    control:SetLookAtObject(player, 0)
-    control:SetInitialize(true)
-    agent.MoveAction = function(moving, length)
+    local camera = U.GetWorldCamera()
+    U.SetLookPlayer(player, 0)
+    U.SetCameraControlInit(true)
+    U.SetMoveAction(player, function(moving, length)
         local p = player.transform.position
         if moving then
             print(string.format("Adventure: the player sets off on a %.1f-unit path", length))
         else
             print(string.format("Adventure: the player stops at (%.1f, %.1f)", p.x, p.z))
         end
-    end
+    end)
     local marker = scene.transform:Find("Marker").position
-    WalkToScreenPoint(camera, agent, camera:WorldToScreenPoint(marker))
+    WalkToScreenPoint(camera, player, camera:WorldToScreenPoint(marker))
     return scene
 end
 

@@ -42,6 +42,8 @@ function RewardScreen.Show()
         counter.text = string.format("Coins %d", landed * COIN_VALUE)
         gain:GetComponent("Text").text = string.format("+%d", landed * COIN_VALUE)
         gain:SetActive(true)
+        -- The counter pulses once and ends at its own size.
+        native.LuaUtil.SetDoScale(counter.transform, 1.15, 0.1, 1)
         print(string.format("RewardScreen: %d coins reached the counter, which shows \"%s\"", landed, counter.text))
     end
 

@@ -1,0 +1,64 @@
+#include "actors/NpcAndEffectsRegistration.h"
+
+#include "actors/AdventureChangeMask.h"
+#include "actors/AnimationEventView.h"
+#include "actors/DoAnimationAction.h"
+#include "actors/PlayerDialogTrack.h"
+#include "actors/StateRelays.h"
+#include "actors/HookData.h"
+#include "actors/HookNpcManager.h"
+#include "actors/MainRunData.h"
+#include "actors/NpcCollider.h"
+#include "actors/NpcHook.h"
+#include "actors/NpcTrigger.h"
+#include "platform/physics/PhysicsRegistration.h"
+#include "platform/reflect/ClassBuilder.h"
+#include "platform/reflect/ClassRegistry.h"
+#include "platform/anim/AnimationClip.h"
+#include "platform/scene/SceneReflection.h"
+
+namespace tessary {
+
+void RegisterNpcAndEffectsTypes() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    RegisterPhysicsTypes();
+    ClassRegistry& r = ClassRegistry::Instance();
+    r.Enum<MainRunTriggerType>("MainRunTriggerType")
+        .Value("Create", MainRunTriggerType::Create)
+        .Value("Fight", MainRunTriggerType::Fight)
+        .Value("CreateAndFight", MainRunTriggerType::CreateAndFight)
+        .Doc("what happens at a run-track point");
+    r.Register<NpcTrigger::TTransform>("NpcTrigger.TTransform", &NpcTrigger::TTransform::Reflect);
+    r.Register<MonsterCfg>("MonsterCfg", &MonsterCfg::Reflect);
+    r.Register<MonsterData>("MonsterData", &MonsterData::Reflect);
+    r.Register<MainRun::MonsterData>("MainRun.MonsterData", &MainRun::MonsterData::Reflect);
+    r.Register<NpcItem>("NpcItem", &NpcItem::Reflect);
+    RegisterComponent<NpcTrigger>();
+    RegisterComponent<NpcCollider>();
+    RegisterComponent<AdventureChangeMask>();
+    RegisterComponent<NpcHook>();
+    RegisterComponent<MainRunMonster>();
+    RegisterComponent<MainRun::MainRunTriggerItem>();
+    RegisterComponent<MainRunPlayerTrigger>();
+    RegisterComponent<HookData>();
+    RegisterComponent<HookPieceData>();
+    RegisterComponent<HookPathIndex>();
+    RegisterComponent<BuildNavMesh>();
+    RegisterComponent<HookNpcManager>();
+
+    r.Register<AnimatorStateRelays::Controller>("AnimatorStateRelays.Controller", &AnimatorStateRelays::Controller::Reflect);
+    r.Register<AnimatorStateRelays::Sound>("AnimatorStateRelays.Sound", &AnimatorStateRelays::Sound::Reflect);
+    RegisterComponent<AnimationEventView>();
+    AnimationEventView::RegisterEvents();
+    RegisterComponent<AnimatorStateRelays>();
+    RegisterMessage(TimeLineCallback::StaticType(), "playFinish", &TimeLineCallback::playFinish);
+    RegisterComponent<TimeLineCallback>();
+    RegisterComponent<DrawCardEvent>();
+    RegisterAnimationEvent<DrawCardEvent, &DrawCardEvent::DrawCard>("DrawCard");
+    RegisterComponent<DoAnimationAction>();
+    TimeLineExt::RegisterPlayDialogAsset();
+}
+
+}  // namespace tessary

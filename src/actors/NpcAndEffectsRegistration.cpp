@@ -2,6 +2,15 @@
 
 #include "actors/AdventureChangeMask.h"
 #include "actors/AnimationEventView.h"
+#include "actors/CompassPointTargetX.h"
+#include "actors/DrawLine.h"
+#include "actors/Enviroment.h"
+#include "actors/PixelProcess.h"
+#include "actors/ProjectorShadow.h"
+#include "actors/RandomThunder.h"
+#include "actors/SceneTweaks.h"
+#include "actors/ShakeComponent.h"
+#include "actors/TweenChange.h"
 #include "actors/DoAnimationAction.h"
 #include "actors/PlayerDialogTrack.h"
 #include "actors/StateRelays.h"
@@ -16,6 +25,7 @@
 #include "platform/reflect/ClassRegistry.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/scene/SceneReflection.h"
+#include "ui/effects/CurveReflection.h"
 
 namespace tessary {
 
@@ -59,6 +69,26 @@ void RegisterNpcAndEffectsTypes() {
     RegisterAnimationEvent<DrawCardEvent, &DrawCardEvent::DrawCard>("DrawCard");
     RegisterComponent<DoAnimationAction>();
     TimeLineExt::RegisterPlayDialogAsset();
+
+    RegisterCurveTypes();
+    r.Register<ShakeData>("ShakeData", &ShakeData::Reflect);
+    r.Register<RenderData>("RenderData", &RenderData::Reflect);
+    r.Register<ChangeValueItem>("ChangeValueItem", &ChangeValueItem::Reflect);
+    RegisterComponent<ShakeComponent>();
+    RegisterComponent<y_shake>();
+    RegisterComponent<Enviroment>();
+    RegisterComponent<RandomThunder>();
+    RegisterComponent<TweenChangeMaterialValue>();
+    RegisterComponent<TweenChangeSkeletonValue>();
+    RegisterComponent<TweenChangeRunner>();
+    RegisterComponent<PixelProcess>();
+    RegisterComponent<ProjectorShadow>();
+    RegisterComponent<ChangeMaterialBlock>();
+    RegisterComponent<Rotate>();
+    RegisterComponent<StaticBatch>();
+
+    RegisterComponent<CompassPointTargetX>();
+    RegisterComponent<DrawLine>();
 }
 
 }  // namespace tessary

@@ -60,7 +60,7 @@ void Enviroment::Reflect(ClassBuilder<Enviroment>& c) {
     c.Doc("Fog and ambient-light presets, switched smoothly by SetTrigger.");
     c.StaticMethod("GetInstance", &Enviroment::GetInstance);
     c.Field("smoothtime", &Enviroment::smoothtime).Doc("seconds to reach a new preset's colours");
-    c.Field("renderDataList", &Enviroment::renderDataList);
+    c.Field("renderDataList", &Enviroment::renderDataList).Usage(kUsageDefault);
     c.Property("transtime", +[](const Enviroment& e) { return e.transtime; });
     c.Method("SetTrigger", &Enviroment::SetTrigger).Args({"index"});
     c.StaticMethod("EnableFog", &Enviroment::EnableFog).Args({"enable"});

@@ -89,7 +89,7 @@ void MonsterData::Reflect(ClassBuilder<MonsterData>& c) {
 
 void MainRunMonster::Reflect(ClassBuilder<MainRunMonster>& c) {
     c.Doc("Per track point, the monsters to create and to fight; GetMonsterDataLua gives them as a table.");
-    c.Field("monsterData", &MainRunMonster::monsterData);
+    c.Field("monsterData", &MainRunMonster::monsterData).Usage(kUsageDefault).Doc("authored; entries may be null");
     c.Property("Count", &MainRunMonster::Count);
     c.Method("GetMonsterData", &MainRunMonster::GetMonsterData).Args({"index"});
     c.StaticMethod("NewTable", &MainRunMonster::NewTable);

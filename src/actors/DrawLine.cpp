@@ -77,7 +77,7 @@ void DrawLine::Reflect(ClassBuilder<DrawLine>& c) {
     c.Field("lineImage", &DrawLine::lineImage).Doc("the line image template");
     c.Field("lineObj", &DrawLine::lineObj).Doc("template used without a line image");
     c.Field("lineSpriteList", &DrawLine::lineSpriteList).Doc("one sprite per line style");
-    c.Method("ShowDrawLine", &DrawLine::ShowDrawLine).Args({"index", "start", "end", "vertical"});
+    c.Method("ShowDrawLine", &DrawLine::ShowDrawLine).Args({"index", "startRect", "endRect", "vertical"});
     c.Method("HideAllLine", &DrawLine::HideAllLine);
     c.Method("GetLineObj", &DrawLine::GetLineObj);
 }

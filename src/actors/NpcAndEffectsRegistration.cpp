@@ -40,7 +40,7 @@ void RegisterNpcAndEffectsTypes() {
         .Value("Fight", MainRunTriggerType::Fight)
         .Value("CreateAndFight", MainRunTriggerType::CreateAndFight)
         .Doc("what happens at a run-track point");
-    r.Register<NpcTrigger::TTransform>("NpcTrigger.TTransform", &NpcTrigger::TTransform::Reflect);
+    r.Register<NpcTrigger::TTransform>("NpcTriggerTTransform", &NpcTrigger::TTransform::Reflect);
     r.Register<MonsterCfg>("MonsterCfg", &MonsterCfg::Reflect);
     r.Register<MonsterData>("MonsterData", &MonsterData::Reflect);
     r.Register<MainRun::MonsterData>("MainRun.MonsterData", &MainRun::MonsterData::Reflect);
@@ -58,8 +58,8 @@ void RegisterNpcAndEffectsTypes() {
     RegisterComponent<BuildNavMesh>();
     RegisterComponent<HookNpcManager>();
 
-    r.Register<AnimatorStateRelays::Controller>("AnimatorStateRelays.Controller", &AnimatorStateRelays::Controller::Reflect);
-    r.Register<AnimatorStateRelays::Sound>("AnimatorStateRelays.Sound", &AnimatorStateRelays::Sound::Reflect);
+    r.Register<AnimatorStateRelays::Controller>("AnimatorStateRelaysController", &AnimatorStateRelays::Controller::Reflect);
+    r.Register<AnimatorStateRelays::Sound>("AnimatorStateRelaysSound", &AnimatorStateRelays::Sound::Reflect);
     RegisterComponent<AnimationEventView>();
     AnimationEventView::RegisterEvents();
     RegisterComponent<AnimatorStateRelays>();

@@ -220,3 +220,29 @@ TEST_F(AnimationRelayTest, TheDialogTrackShowsItsLineWhileTheClipPlays) {
 
 }  // namespace
 }  // namespace tessary::actors_test
+
+namespace tessary::actors_test {
+namespace {
+
+TEST_F(AnimationRelayTest, WithoutContentIceStillTintsAndUnknownHandAnimationsAreErrors) {
+    SceneObject* hero = world_.CreateObject("Hero");
+    auto* renderer = hero->AddComponent<MeshRenderer>();
+    renderer->SetSharedMaterial(std::make_shared<Material>("Standard"));
+    auto* view = hero->AddComponent<AnimationEventView>();
+    Frames(1);
+    view->Ice();
+    MaterialPropertyBlock block;
+    renderer->GetPropertyBlock(block, 0);
+    EXPECT_EQ(block.GetColor("_HitColor"), Color(0, 0.34f, 0.98f, 0));
+    EXPECT_EQ(block.GetTexture("_MainTex"), nullptr) << "no ice texture in the content";
+
+    SceneObject* hands = world_.CreateObject("Hands");
+    hands->AddComponent<Animation>();
+    auto* action = hands->AddComponent<DoAnimationAction>();
+    EXPECT_EQ(action->PlayAnim("wave"), 0.0f);
+    EXPECT_EQ(LogCount("no hand animation \"wave\""), 1);
+    EXPECT_EQ(hands->GetComponent<Animation>()->GetClipCount(), 0);
+}
+
+}  // namespace
+}  // namespace tessary::actors_test

@@ -3,10 +3,14 @@
 
 #include "actors/AdventureChangeMask.h"
 #include "actors/HookData.h"
+#include "actors/MainRunData.h"
 #include "actors/NpcCollider.h"
 #include "actors/NpcHook.h"
 #include "actors/NpcTrigger.h"
 #include "platform/anim/Animator.h"
+#include "platform/nav/NavMeshSource.h"
+#include "platform/nav/NavMeshSurface.h"
+#include "platform/render/Camera.h"
 #include "platform/path/WaypointPath.h"
 #include "platform/physics/PrimitiveColliders.h"
 #include "script/LuaUtil.h"
@@ -197,6 +201,59 @@ TEST_F(NpcTest, AHookPathIndexFollowsTheWaypointItsNameGives) {
     EXPECT_EQ(world_.Find("1")->transform()->position(), Vector3(1, 0, 0));
     EXPECT_EQ(world_.Find("3")->transform()->position(), Vector3(9, 9, 9));
     EXPECT_EQ(LogCount("此节点的名称错误。 应该使用  [0 - 2] 范围的数作为名称"), 2);
+}
+
+}  // namespace
+}  // namespace tessary::actors_test
+
+namespace tessary::actors_test {
+namespace {
+
+TEST_F(NpcTest, AHookPieceRebuildsTheSurfacesRegisteredBelowIt) {
+    SceneObject* piece = world_.CreateObject("Piece");
+    auto* data = piece->AddComponent<HookData>();
+    SceneObject* ground = world_.CreateObject("Ground", piece->transform());
+    ground->AddComponent<BoxCollider>()->SetSize({6, 0.2f, 6});
+    ground->AddComponent<NavMeshSource>();
+    auto* surface = ground->AddComponent<NavMeshSurface>();
+    surface->useGeometry = NavMeshSurface::PhysicsColliders;
+    surface->collectObjects = NavMeshSurface::Children;
+    auto* build = ground->AddComponent<BuildNavMesh>();
+    ASSERT_EQ(data->buildNavMeshes.size(), 1u);
+    EXPECT_EQ(build->surface.TryGet(), surface);
+    EXPECT_FALSE(surface->HasData());
+    data->Build();
+    EXPECT_TRUE(surface->HasData()) << surface->lastError();
+    EXPECT_EQ(data->PathManager(), nullptr);
+    SceneObject* path = world_.CreateObject("Track", piece->transform());
+    path->AddComponent<WaypointPath>();
+    EXPECT_EQ(data->PathManager(), path->GetComponent<WaypointPath>());
+}
+
+TEST_F(NpcTest, ThePlayerTriggerCallsItsActionWithEveryObjectItTouches) {
+    SceneObject* player = MakeWalker("Runner", 0);
+    player->GetComponent<SphereCollider>()->SetIsTrigger(true);
+    auto* trigger = player->AddComponent<MainRunPlayerTrigger>();
+    ASSERT_TRUE(ScriptHost::env->SetGlobal("trigger", trigger));
+    Lua("trigger:SetTriggerAction(function(go) note('touched', go.name) end)");
+    MakeWalker("Coin", 0.2f);
+    MakeWalker("Box", 0.4f);
+    Step();
+    EXPECT_EQ(TakeLog(), "touched Coin | touched Box");
+}
+
+TEST_F(NpcTest, SetSelfInfoAppliesTheStoredPose) {
+    NpcTrigger* npc = MakeNpc(3, 0);
+    npc->selfInfo = {{1, 2, 3}, {0, 90, 0}, {2, 2, 2}};
+    npc->SetSelfInfo();
+    EXPECT_EQ(npc->NpcTransform()->position(), Vector3(1, 2, 3));
+    EXPECT_NEAR(npc->NpcTransform()->eulerAngles().y, 90.0f, 1e-3f);
+    EXPECT_EQ(npc->NpcTransform()->localScale(), Vector3(2, 2, 2));
+    EXPECT_EQ(npc->CameraTransform(), nullptr);
+    SceneObject* cam = world_.CreateObject("TalkCamera", npc->transform());
+    cam->AddComponent<Camera>();
+    cam->SetActive(false);
+    EXPECT_EQ(npc->CameraTransform(), cam->transform()) << "inactive cameras count";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "actors/Enviroment.h"
 #include "actors/PixelProcess.h"
+#include "actors/ProjectorShadow.h"
 #include "actors/RandomThunder.h"
 #include "actors/SceneTweaks.h"
 #include "actors/ShakeComponent.h"
@@ -17,8 +18,11 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Projector.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/RenderTexture.h"
 #include "platform/time/Time.h"
+#include "platform/tween/TweenPhase.h"
 #include "ActorFixture.h"
 
 namespace tessary::actors_test {
@@ -48,6 +52,7 @@ protected:
         d.useUnscaledTime = unscaled;
         return d;
     }
+    void Step() { world_.RunFrame(world_.time().fixedDeltaTime()); }
     ShakeComponent* MakeShakingCamera(RenderProbe*& probe) {
         SceneObject* cam = world_.CreateObject("ShakeCamera");
         cam->transform()->SetLocalPosition({0, 2, 0});
@@ -305,6 +310,70 @@ TEST_F(SceneEffectsTest, RotateSpinsAHundredDegreesASecondAboutWorldUp) {
     const Vector3 e = top->transform()->eulerAngles();
     EXPECT_NEAR(e.x, 10.0f, 1e-3f);
     EXPECT_NEAR(e.y, 50.0f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace tessary::actors_test
+
+namespace tessary::actors_test {
+namespace {
+
+TEST_F(SceneEffectsTest, ATintTweensThroughTheBlockAndASetKillsIt) {
+    AttachTweens(world_);
+    auto* renderer = world_.CreateObject("Statue")->AddComponent<MeshRenderer>();
+    auto* tint = renderer->sceneObject()->AddComponent<ChangeMaterialBlock>();
+    tint->render = renderer;
+    tint->ChangeMaterialParams(Color(0, 0, 0, 1));
+    tint->ChangeMaterialParams(Color(1, 1, 1, 1), 1.0f);
+    Frames(25);
+    MaterialPropertyBlock b;
+    renderer->GetPropertyBlock(b);
+    EXPECT_GT(b.GetColor("_Color").r, 0.1f) << "on the way (the tween's own easing)";
+    EXPECT_LT(b.GetColor("_Color").r, 0.9f);
+    tint->ChangeMaterialParams(Color(0, 0, 1, 1));
+    Frames(25);
+    renderer->GetPropertyBlock(b);
+    EXPECT_EQ(b.GetColor("_Color"), Color(0, 0, 1, 1)) << "the tween was killed";
+    renderer->sceneObject()->GetComponent<ChangeMaterialBlock>()->ChangeMaterialParams(Color(1, 0, 0, 1), 1.0f);
+    world_.Destroy(renderer->sceneObject());
+    Frames(5);  // the running tween outlives nothing
+}
+
+TEST_F(SceneEffectsTest, APhysicsStepShakeWaitsItsDelayAndRestoresThePositionWhenDisabled) {
+    SceneObject* bell = world_.CreateObject("Bell");
+    bell->transform()->SetPosition({0, 1, 0});
+    auto* shake = bell->AddComponent<y_shake>();
+    shake->startTime = 0.1f;
+    shake->curve = AnimationCurve::Constant(0, 10, 1);
+    shake->directionStrength = {0, 0.5f, 0};
+    for (int i = 0; i < 4; ++i) Step();
+    EXPECT_FLOAT_EQ(bell->transform()->position().y, 1.0f) << "still in the delay";
+    for (int i = 0; i < 4; ++i) Step();
+    EXPECT_FLOAT_EQ(bell->transform()->position().y, 1.5f);
+    shake->SetEnabled(false);
+    EXPECT_FLOAT_EQ(bell->transform()->position().y, 1.0f);
+}
+
+TEST_F(SceneEffectsTest, AProjectorShadowRendersIntoItsTextureAndCastsIt) {
+    SceneObject* caster = world_.CreateObject("Shadow");
+    auto* camera = caster->AddComponent<Camera>();
+    camera->SetOrthographicSize(3);
+    auto* projector = caster->AddComponent<Projector>();
+    caster->SetActive(false);
+    auto* shadow = caster->AddComponent<ProjectorShadow>();
+    shadow->Size = {256, 128};
+    shadow->RTAntiAliasing = ProjectorShadow::AntiAliasing::Samples4;
+    caster->SetActive(true);
+    ASSERT_NE(shadow->shadowTexture(), nullptr);
+    EXPECT_EQ(camera->targetTexture(), shadow->shadowTexture());
+    EXPECT_EQ(shadow->shadowTexture()->name(), "ShadowRT");
+    EXPECT_EQ(shadow->shadowTexture()->width(), 256);
+    EXPECT_EQ(shadow->shadowTexture()->antiAliasing(), 4);
+    EXPECT_TRUE(projector->orthographic);
+    EXPECT_FLOAT_EQ(projector->orthographicSize, 3.0f);
+    EXPECT_FLOAT_EQ(projector->aspectRatio, 2.0f);
+    EXPECT_EQ(projector->material(), shadow->material());
+    EXPECT_FLOAT_EQ(shadow->material()->GetFloat("_Intensity"), 0.5f);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "actors/FirstCameraController.h"
 #include "actors/MoveAgent.h"
 #include "actors/MoverBase.h"
+#include "actors/NpcAndEffectsRegistration.h"
 #include "actors/PlayerMoveAgent.h"
 #include "actors/TargetFollow.h"
 #include "platform/anim/AnimRegistration.h"
@@ -60,6 +61,7 @@ void RegisterActorsTypes() {
     RegisterComponent<PlayerMoveAgent>();
     RegisterComponent<MoveAgent>();
     RegisterComponent<MoverBase>();
+    RegisterNpcAndEffectsTypes();
 }
 
 }  // namespace tessary

@@ -1,6 +1,8 @@
 #include "actors/DoAnimationAction.h"
 
 #include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
 
 #include "assets/ResourceManagerHelper.h"
 #include "platform/anim/Animation.h"
@@ -53,10 +55,11 @@ float DoAnimationAction::PlayAnim(const std::string& animName) {
 }
 
 float DoAnimationAction::PlayAni(int index) {
+    // A script asking for a clip that is not in the list has a bug: raise it to the script instead of
+    // quietly returning a zero length it might wait on.
     if (index < 0 || index >= static_cast<int>(allAnimationNames.size())) {
-        Log::ErrorF("DoAnimationAction.PlayAni: index {0} outside the {1} animation names", index,
-                    allAnimationNames.size());
-        return 0.0f;
+        throw std::out_of_range("DoAnimationAction.PlayAni: index " + std::to_string(index) + " outside the " +
+                                std::to_string(allAnimationNames.size()) + " animation names");
     }
     return PlayAnim(allAnimationNames[static_cast<std::size_t>(index)]);
 }

@@ -188,14 +188,18 @@ TEST_F(AnimationRelayTest, HandAnimationsPlayByNameAndAnIndexOutOfRangeIsAnError
     animation->AddClip({"idle", 1.25f, true, {}}, "idle");
     auto* action = hands->AddComponent<DoAnimationAction>();
     ASSERT_TRUE(ScriptHost::env->SetGlobal("action", action));
-    const LuaResult r = Lua("return action:PlayAni(0), action:PlayAnim('idle'), action:PlayAni(3), action:PlayAni(-1)");
-    ASSERT_EQ(r.values.size(), 4u);
+    const LuaResult r = Lua("return action:PlayAni(0), action:PlayAnim('idle')");
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(r.values.size(), 2u);
     EXPECT_FLOAT_EQ(static_cast<float>(r.values[0].AsNumber()), 1.25f);
     EXPECT_FLOAT_EQ(static_cast<float>(r.values[1].AsNumber()), 1.25f);
-    EXPECT_EQ(r.values[2].AsNumber(), 0.0);
     EXPECT_EQ(animation->GetClipCount(), 1) << "the held clip is not added again";
     EXPECT_TRUE(animation->IsPlaying("idle"));
-    EXPECT_EQ(LogCount("PlayAni: index 3 outside the 1 animation names"), 1) << log_->Text();
+    for (const char* call : {"action:PlayAni(3)", "action:PlayAni(-1)"}) {
+        const LuaResult bad = ScriptHost::env->DoString(call, "test");
+        EXPECT_FALSE(bad.ok) << call;
+        EXPECT_NE(bad.error.find("outside the 1 animation names"), std::string::npos) << bad.error;
+    }
 }
 
 TEST_F(AnimationRelayTest, TheDialogTrackShowsItsLineWhileTheClipPlays) {

@@ -76,7 +76,7 @@ bool Layer(const json& layer, const std::string& where, const Size& size, SLGMap
                 return false;
             }
             const long long x = c[0].get<long long>(), z = c[1].get<long long>();
-            if (x < 0 || z < 0 || x >= size.MapWidth() || z >= size.MapHeight() || c[0].is_number_unsigned() != (x >= 0)) {
+            if (x < 0 || z < 0 || x >= size.MapWidth() || z >= size.MapHeight()) {
                 error = at + ": outside the map (" + std::to_string(size.MapWidth()) + " x " +
                         std::to_string(size.MapHeight()) + " cells)";
                 return false;

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <set>
 
+#include "CellMappingCommand.h"
 #include "worldmap/hex/FileUtils.h"
 #include "worldmap/hex/HexMapDescription.h"
 #include "worldmap/hex/SLGMapData.h"
@@ -55,7 +56,19 @@ int main(int argc, char** argv) {
     generate->add_option("out", out, "map file to write")->required();
     auto* check = app.add_subcommand("check", "read a map file as the client does and summarise it");
     check->add_option("map", mapPath, "map file")->required();
+    CellMappingOptions mapping;
+    mapping.dataDir = ".";
+    auto* cellMapping = app.add_subcommand(
+        "cell-mapping", "save the background tile (or point) under every cell of block [0, 0]");
+    cellMapping->add_option("map", mapping.mapPath, "map file")->required();
+    cellMapping->add_option("layout", mapping.layoutPath, "cameras and background tiles (JSON)")->required();
+    cellMapping->add_option("out", mapping.outName, "file name under the data folder (.json added when it has none)")
+        ->required();
+    cellMapping->add_option("--data-dir", mapping.dataDir, "the writable data folder (default: the current folder)");
+    cellMapping->add_flag("--points", mapping.points, "write the background points (SLGCellToBgData) instead of tiles");
     CLI11_PARSE(app, argc, argv);
+
+    if (*cellMapping) return RunCellMapping(mapping);
 
     if (*generate) {
         std::string text, error;

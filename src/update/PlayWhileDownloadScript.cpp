@@ -14,8 +14,11 @@ namespace {
 // Pushes (need, tags or nil) for the location; a Lua status, with the error message pushed when the
 // push itself failed. Its C++ objects are gone when it returns, so the caller may raise.
 int PushNeedDownload(lua_State* L, std::string_view location) {
-    const auto [need, tags] = PlayWhileDownload::IsNeedDownload(std::string(location));
-    return lua_protected::Protect(L, 0, [&, need = need](lua_State* s) {
+    // Named members rather than a structured binding: older compilers cannot capture bindings.
+    const auto result = PlayWhileDownload::IsNeedDownload(std::string(location));
+    const bool need = result.first;
+    const auto& tags = result.second;
+    return lua_protected::Protect(L, 0, [&](lua_State* s) {
         lua_pushboolean(s, need ? 1 : 0);
         if (tags.empty()) {
             lua_pushnil(s);

@@ -15,6 +15,7 @@
 #include "ClientEvents.h"
 #include "OptionChecks.h"
 #include "PatchWindowPresenter.h"
+#include "PictureCommands.h"
 #include "ProgressLine.h"
 #include "SettingOverrides.h"
 #include "assets/AssetsManager.h"
@@ -254,6 +255,18 @@ public:
                     },
                     -1000);
             }
+            bool screenshotTaken = false;
+            if (options_.screenshotAt > 0) {
+                // As the snapshot: the meshes of this frame's canvas update, before the cameras render.
+                world.AddPhaseHandler(
+                    FramePhase::Render,
+                    [this, &screenshotTaken](World& w) {
+                        if (w.time().frameCount() != options_.screenshotAt) return;
+                        screenshotTaken = true;
+                        WriteScreenshot(w, options_.screenshot, options_.screenshotAt);
+                    },
+                    -1000);
+            }
 
             const SceneLoadResult scene = LoadScene(world, scenePath_);
             if (!scene) {
@@ -321,6 +334,10 @@ public:
                 Log::WarningF(
                     "tessary-client: the run ended before frame {0}: no layout snapshot was written",
                     options_.snapshotAt);
+            }
+            if (options_.screenshotAt > 0 && !screenshotTaken) {
+                Log::WarningF("tessary-client: the run ended before frame {0}: no UI picture was written",
+                              options_.screenshotAt);
             }
             Log::InfoF("tessary-client: ended after {0} frames (exit code {1})", world.time().frameCount(),
                        exitCode);

@@ -32,6 +32,10 @@ struct ClientOptions {
     std::string sdkScript;           // --sdk-script FILE: scripted answers of the desktop SDK stand-in
     std::string screen;              // --screen WxH: the screen size in pixels
     std::string safeArea;            // --safe-area x,y,w,h: the screen's safe area in pixels
+    long long screenshotAt = -1;     // --screenshot-at N: frame whose canvases are drawn (-1: none)
+    std::string screenshot;          // --screenshot FILE.png
+    std::vector<std::string> comparePictures;  // --compare-pictures A.png B.png
+    int pictureTolerance = 0;                  // --picture-tolerance: channel difference still equal
 };
 
 }  // namespace tessary::client

@@ -4,6 +4,7 @@
 
 #include "ClientHost.h"
 #include "OptionChecks.h"
+#include "PictureCommands.h"
 
 int main(int argc, char** argv) {
     using namespace tessary::client;
@@ -59,6 +60,19 @@ int main(int argc, char** argv) {
         ->check(PixelRect());
     snapshotAt->needs(snapshot);
     snapshot->needs(snapshotAt);
+    auto* screenshotAt = app.add_option("--screenshot-at", o.screenshotAt,
+                                        "draw the UI of frame N into the --screenshot picture")
+                             ->check(WholeNumber(1, kMaxFrames));
+    auto* screenshot = app.add_option("--screenshot", o.screenshot, "PNG file for --screenshot-at");
+    screenshotAt->needs(screenshot);
+    screenshot->needs(screenshotAt);
+    app.add_option("--compare-pictures", o.comparePictures,
+                   "compare two PNG pictures pixel by pixel, print what differs and exit (0 same, 1 different)")
+        ->expected(2)
+        ->check(CLI::ExistingFile);
+    app.add_option("--picture-tolerance", o.pictureTolerance,
+                   "with --compare-pictures: the channel difference (0..255) still counted as equal")
+        ->check(WholeNumber(0, 255));
 
     try {
         app.parse(argc, argv);
@@ -70,5 +84,6 @@ int main(int argc, char** argv) {
     }
 
     if (!o.emitLuaApi.empty()) return EmitLuaApiFile(o.emitLuaApi);
+    if (!o.comparePictures.empty()) return ComparePictureFiles(o.comparePictures[0], o.comparePictures[1], o.pictureTolerance);
     return RunClient(o);
 }

@@ -17,6 +17,7 @@
 #include "PatchWindowPresenter.h"
 #include "PictureCommands.h"
 #include "ProgressLine.h"
+#include "ScriptWatch.h"
 #include "SettingOverrides.h"
 #include "assets/AssetsManager.h"
 #include "boot/ApplicationConst.h"
@@ -279,6 +280,8 @@ public:
             CheckContent(boot.TryGet());
             bool stoppedByScript = false;
 
+            std::unique_ptr<ScriptWatch> watch;
+            if (options_.watch) watch = std::make_unique<ScriptWatch>(Main::scriptFolder);
             RealtimeRunner runner(world.clock());
             runner.SetTargetFrameRate(app_.targetFrameRate());
             runner.SetFixedStep(options_.fixedDt);
@@ -296,6 +299,7 @@ public:
                         it = appEvents.erase(it);
                     }
                     if (options_.autoConfirm && !pressed) Confirm(next, false);
+                    if (watch) watch->BetweenFrames();
                     if (!app_.IsQuitRequested()) world.RunFrame(delta);
                     presenter_.Update();
                     Analytics::Instance().Tick();
@@ -321,6 +325,7 @@ public:
                 },
                 options_.frames);
             presenter_.Finish();
+            if (watch) watch->Stop();
 
             if (const int signal = gSignal.load()) {
                 Log::InfoF("tessary-client: stopped by signal {0}", signal);

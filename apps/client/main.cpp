@@ -24,8 +24,9 @@ int main(int argc, char** argv) {
         ->check(Seconds(0.0, kMaxFixedStep, false));
     app.add_option("--events", o.events, "JSON list of timed application events to inject")
         ->check(CLI::ExistingFile);
-    app.add_option("--lua-dir", o.luaDir, "run the scripts from loose files under DIR")
-        ->check(CLI::ExistingDirectory);
+    auto* luaDir = app.add_option("--lua-dir", o.luaDir, "run the scripts from loose files under DIR")
+                       ->check(CLI::ExistingDirectory);
+    app.add_flag("--watch", o.watch, "reload a changed .lua file of --lua-dir between frames")->needs(luaDir);
     app.add_option("--log-level", o.logLevel, "error, warning or info")
         ->check(OneOf({"error", "warning", "info"}));
     app.add_option("--log-file", o.logFile, "also write the log to FILE");

@@ -43,6 +43,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/time/Clock.h"
 #include "platform/time/RealtimeRunner.h"
+#include "platform/trace/FrameTrace.h"
 #include "platform/tween/TweenPhase.h"
 #include "platform/ui/LayoutSnapshot.h"
 #include "sdk/EventTrackProxy.h"
@@ -205,6 +206,34 @@ std::string DefaultScene() {
     return TESSARY_DEFAULT_SCENE;
 }
 
+// --trace: on for the run; the file is closed however the run ends.
+class RunTrace {
+public:
+    RunTrace() = default;
+    RunTrace(const RunTrace&) = delete;
+    RunTrace& operator=(const RunTrace&) = delete;
+    bool Start(const std::string& path) {
+        std::string error;
+        if (!trace::Start(path, error)) {
+            Log::Error("tessary-client: --trace: " + error);
+            return false;
+        }
+        path_ = path;
+        return true;
+    }
+    ~RunTrace() {
+        if (path_.empty()) return;
+        if (trace::Stop()) {
+            Log::Info("tessary-client: wrote the trace to " + path_);
+        } else {
+            Log::Error("tessary-client: --trace: writing " + path_ + " failed");
+        }
+    }
+
+private:
+    std::string path_;
+};
+
 class ClientRun {
 public:
     ClientRun(const ClientOptions& options, ProgressLine& progress)
@@ -213,6 +242,8 @@ public:
     int Run() {
         if (!Configure()) return kExitBadInput;
         if (options_.verifyCache) return VerifyCache();
+        RunTrace runTrace;
+        if (!options_.trace.empty() && !runTrace.Start(options_.trace)) return kExitBadInput;
         std::vector<ClientEvent> events;
         if (!options_.events.empty()) {
             std::string error;

@@ -16,6 +16,7 @@ struct ClientOptions {
     double fixedDt = 0.0;     // > 0: fixed step, as fast as possible
     std::string events;       // --events FILE
     std::string luaDir;       // --lua-dir DIR
+    std::string trace;        // --trace FILE: trace-event JSON of the run
     bool watch = false;       // --watch: reload changed .lua files of --lua-dir between frames
     std::string logLevel = "info";
     std::string logFile;

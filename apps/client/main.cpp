@@ -27,6 +27,9 @@ int main(int argc, char** argv) {
     auto* luaDir = app.add_option("--lua-dir", o.luaDir, "run the scripts from loose files under DIR")
                        ->check(CLI::ExistingDirectory);
     app.add_flag("--watch", o.watch, "reload a changed .lua file of --lua-dir between frames")->needs(luaDir);
+    app.add_option("--trace", o.trace,
+                   "write frame phases, script calls, asset loads, downloads and task steps to FILE "
+                   "(trace-event JSON)");
     app.add_option("--log-level", o.logLevel, "error, warning or info")
         ->check(OneOf({"error", "warning", "info"}));
     app.add_option("--log-file", o.logFile, "also write the log to FILE");

@@ -16,6 +16,7 @@
 #include "platform/web/HttpRange.h"
 #include "platform/web/detail/CurlOptions.h"
 #include "platform/web/detail/PartMeta.h"
+#include "platform/trace/FrameTrace.h"
 
 namespace tessary::webdetail {
 namespace {
@@ -59,7 +60,8 @@ FileTransfer::FileTransfer(const DownloadFile& file, size_t index, std::string u
       partPath_(file.destinationPath + ".part"),
       metaPath_(file.destinationPath + ".part.meta"),
       expectedSha_(ToLowerAscii(file.sha256)),
-      checksum_(!file.sha256.empty()) {}
+      checksum_(!file.sha256.empty()),
+      traceStart_(trace::On() ? trace::NowMicros() : -1.0) {}
 
 FileTransfer::~FileTransfer() {
     ClosePart();
@@ -278,6 +280,9 @@ void FileTransfer::Done(CURLcode result) {
     if (!failed_) Finalize();
     ClosePart();
     if (failed_) KeepOrRemovePart();
+    if (traceStart_ >= 0 && trace::On()) {
+        trace::Complete("download", trace::WithoutQuery(url_), traceStart_, failed_ ? "\"succeeded\": false" : "\"succeeded\": true");
+    }
     listener_.OnTransferEnd(*this, !failed_, error_);
 }
 

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -13,10 +15,12 @@
 #include <nlohmann/json.hpp>
 
 #include "ClientEvents.h"
+#include "ConsoleInput.h"
 #include "OptionChecks.h"
 #include "PatchWindowPresenter.h"
 #include "PictureCommands.h"
 #include "ProgressLine.h"
+#include "RunRecording.h"
 #include "ScriptWatch.h"
 #include "SettingOverrides.h"
 #include "assets/AssetsManager.h"
@@ -253,6 +257,18 @@ public:
             }
         }
 
+        RunRecording recording;
+        if (!options_.record.empty()) {
+            // Checked now, so a run by hand is not lost to a wrong path at its end.
+            if (!std::ofstream(options_.record, std::ios::binary | std::ios::trunc)) {
+                Log::Error("tessary-client: --record: cannot write " + options_.record);
+                return kExitBadInput;
+            }
+            for (const ClientEvent& e : events) recording.Add(e);
+        }
+        std::unique_ptr<ConsoleInput> console;
+        if (options_.console) console = std::make_unique<ConsoleInput>(STDIN_FILENO);
+
         int exitCode = 0;
         {
             // A fixed step simulates time: real time (the waits on unscaled time, the buttons' click
@@ -313,6 +329,9 @@ public:
 
             std::unique_ptr<ScriptWatch> watch;
             if (options_.watch) watch = std::make_unique<ScriptWatch>(Main::scriptFolder);
+            // --console with a fixed step: each frame still gets exactly the step, but frames keep to
+            // real time so a person can play along (and the recording replays with the same step).
+            const auto paceStart = std::chrono::steady_clock::now();
             RealtimeRunner runner(world.clock());
             runner.SetTargetFrameRate(app_.targetFrameRate());
             runner.SetFixedStep(options_.fixedDt);
@@ -320,6 +339,19 @@ public:
                 [&](double delta) {
                     if (simulated) simulated->Advance(delta);
                     const long long next = world.time().frameCount() + 1;
+                    if (console && console->open()) {
+                        for (const std::string& line : console->TakeLines()) {
+                            std::vector<ClientEvent> typed;
+                            std::string error;
+                            if (!ParseConsoleLine(line, next, typed, error)) {
+                                Log::WarningF("tessary-client: console: \"{0}\": {1}", line, error);
+                                continue;
+                            }
+                            for (const ClientEvent& e : typed) recording.Add(e);
+                            AppEvents more = Schedule(typed, world);
+                            appEvents.merge(more);
+                        }
+                    }
                     bool pressed = false;
                     for (auto it = appEvents.begin(); it != appEvents.end() && it->first <= next;) {
                         if (it->second.type == ClientEvent::Type::Confirm) {
@@ -329,7 +361,12 @@ public:
                         }
                         it = appEvents.erase(it);
                     }
-                    if (options_.autoConfirm && !pressed) Confirm(next, false);
+                    if (options_.autoConfirm && !pressed && Confirm(next, false)) {
+                        ClientEvent confirm;
+                        confirm.type = ClientEvent::Type::Confirm;
+                        confirm.frame = next;
+                        recording.Add(confirm);
+                    }
                     if (watch) watch->BetweenFrames();
                     if (!app_.IsQuitRequested()) world.RunFrame(delta);
                     presenter_.Update();
@@ -353,6 +390,11 @@ public:
                         runner.RequestQuit();
                     }
                     if (app_.IsQuitRequested() || gSignal.load() != 0 || timeUp) runner.RequestQuit();
+                    if (console && options_.fixedDt > 0) {
+                        std::this_thread::sleep_until(
+                            paceStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                            std::chrono::duration<double>(options_.fixedDt * next)));
+                    }
                 },
                 options_.frames);
             presenter_.Finish();
@@ -374,6 +416,14 @@ public:
             if (options_.screenshotAt > 0 && !screenshotTaken) {
                 Log::WarningF("tessary-client: the run ended before frame {0}: no UI picture was written",
                               options_.screenshotAt);
+            }
+            if (!options_.record.empty()) {
+                std::string error;
+                if (recording.Write(options_.record, world.time().frameCount(), exitCode, error)) {
+                    Log::InfoF("tessary-client: recorded the run's events to {0}", options_.record);
+                } else {
+                    Log::Error("tessary-client: " + error);
+                }
             }
             Log::InfoF("tessary-client: ended after {0} frames (exit code {1})", world.time().frameCount(),
                        exitCode);

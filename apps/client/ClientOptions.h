@@ -15,6 +15,8 @@ struct ClientOptions {
     double seconds = -1.0;    // stop after this much game time (-1: no limit)
     double fixedDt = 0.0;     // > 0: fixed step, as fast as possible
     std::string events;       // --events FILE
+    std::string record;       // --record FILE: the run's input and application events, in the --events format
+    bool console = false;     // --console: events typed on standard input
     std::string luaDir;       // --lua-dir DIR
     std::string trace;        // --trace FILE: trace-event JSON of the run
     bool watch = false;       // --watch: reload changed .lua files of --lua-dir between frames

@@ -24,6 +24,12 @@ int main(int argc, char** argv) {
         ->check(Seconds(0.0, kMaxFixedStep, false));
     app.add_option("--events", o.events, "JSON list of timed application events to inject")
         ->check(CLI::ExistingFile);
+    app.add_option("--record", o.record,
+                   "write the run's input and application events to FILE in the --events format (to replay "
+                   "with --events FILE --fixed-dt)");
+    app.add_flag("--console", o.console,
+                 "read events typed on standard input (down/up/move/click X Y, key NAME, pause, resume, "
+                 "focus, blur, confirm, quit); with --fixed-dt the frames keep to real time");
     auto* luaDir = app.add_option("--lua-dir", o.luaDir, "run the scripts from loose files under DIR")
                        ->check(CLI::ExistingDirectory);
     app.add_flag("--watch", o.watch, "reload a changed .lua file of --lua-dir between frames")->needs(luaDir);

@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "ClientEvents.h"
 #include "ConsoleInput.h"
@@ -51,8 +51,8 @@
 #include "platform/tween/TweenPhase.h"
 #include "platform/ui/LayoutSnapshot.h"
 #include "sdk/EventTrackProxy.h"
-#include "update/PlayWhileDownload.h"
 #include "sdk/HelpGetIPInfo.h"
+#include "update/PlayWhileDownload.h"
 #include "update/UpdateTypes.h"
 
 namespace tessary::client {

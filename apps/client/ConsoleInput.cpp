@@ -28,7 +28,8 @@ bool Number(const std::string& word, Json& out) {
 }
 
 // The words of a short form as an entry of the --events format.
-bool ShortForm(const std::vector<std::string>& w, long long frame, std::vector<Json>& entries, std::string& error) {
+bool ShortForm(const std::vector<std::string>& w, long long frame, std::vector<Json>& entries,
+               std::string& error) {
     const std::string& verb = w[0];
     const auto numbers = [&](std::size_t from, std::size_t least, std::size_t most, std::vector<Json>& out) {
         if (w.size() - 1 < least || w.size() - 1 > most) return false;
@@ -104,8 +105,10 @@ bool ShortForm(const std::vector<std::string>& w, long long frame, std::vector<J
 
 }  // namespace
 
-bool ParseConsoleLine(std::string_view line, long long frame, std::vector<ClientEvent>& out, std::string& error) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+bool ParseConsoleLine(std::string_view line, long long frame, std::vector<ClientEvent>& out,
+                      std::string& error) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+        line.remove_suffix(1);
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
     if (line.empty()) return true;
     std::vector<Json> entries;

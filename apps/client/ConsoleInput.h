@@ -17,7 +17,8 @@ namespace tessary::client {
 
 // The events of one console line due in `frame` (a click gives two); false with `error` otherwise.
 // An empty line gives no event.
-bool ParseConsoleLine(std::string_view line, long long frame, std::vector<ClientEvent>& out, std::string& error);
+bool ParseConsoleLine(std::string_view line, long long frame, std::vector<ClientEvent>& out,
+                      std::string& error);
 
 // Complete lines read from a file descriptor without blocking.
 class ConsoleInput {

@@ -20,7 +20,8 @@ bool WriteScreenshot(World& world, const std::string& path, long long frame) {
         Log::Error("tessary-client: " + error);
         return false;
     }
-    Log::InfoF("tessary-client: wrote the UI picture of frame {0} to {1} ({2}x{3})", frame, path, width, height);
+    Log::InfoF("tessary-client: wrote the UI picture of frame {0} to {1} ({2}x{3})", frame, path, width,
+               height);
     return true;
 }
 
@@ -33,8 +34,8 @@ int ComparePictureFiles(const std::string& first, const std::string& second, int
     }
     const PictureDifference d = ComparePictures(a, b, tolerance);
     if (!d.sameSize) {
-        std::cout << "the pictures differ in size: " << a.width << "x" << a.height << " and " << b.width << "x"
-                  << b.height << "\n";
+        std::cout << "the pictures differ in size: " << a.width << "x" << a.height << " and " << b.width
+                  << "x" << b.height << "\n";
         return 1;
     }
     std::cout << d.differing << " of " << a.pixels.size() << " pixels differ by more than " << tolerance

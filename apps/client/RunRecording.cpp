@@ -104,7 +104,8 @@ std::vector<ClientEvent> RunRecording::Events(long long lastFrame, int exitCode)
     return events;
 }
 
-bool RunRecording::Write(const std::string& path, long long lastFrame, int exitCode, std::string& error) const {
+bool RunRecording::Write(const std::string& path, long long lastFrame, int exitCode,
+                         std::string& error) const {
     const std::string text = ClientEventsText(Events(lastFrame, exitCode));
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (file) file << text;

@@ -76,8 +76,9 @@ int main(int argc, char** argv) {
     auto* screenshot = app.add_option("--screenshot", o.screenshot, "PNG file for --screenshot-at");
     screenshotAt->needs(screenshot);
     screenshot->needs(screenshotAt);
-    app.add_option("--compare-pictures", o.comparePictures,
-                   "compare two PNG pictures pixel by pixel, print what differs and exit (0 same, 1 different)")
+    app.add_option(
+           "--compare-pictures", o.comparePictures,
+           "compare two PNG pictures pixel by pixel, print what differs and exit (0 same, 1 different)")
         ->expected(2)
         ->check(CLI::ExistingFile);
     app.add_option("--picture-tolerance", o.pictureTolerance,
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
     }
 
     if (!o.emitLuaApi.empty()) return EmitLuaApiFile(o.emitLuaApi);
-    if (!o.comparePictures.empty()) return ComparePictureFiles(o.comparePictures[0], o.comparePictures[1], o.pictureTolerance);
+    if (!o.comparePictures.empty())
+        return ComparePictureFiles(o.comparePictures[0], o.comparePictures[1], o.pictureTolerance);
     return RunClient(o);
 }

@@ -2,8 +2,8 @@
 
 #include <fstream>
 #include <functional>
-#include <optional>
 #include <iterator>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -77,19 +77,22 @@ void ScriptReloader::Scan(std::map<std::string, Stamp>& next, std::vector<std::s
     for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         const fs::directory_entry& entry = *it;
         std::error_code fileEc;
-        if (!entry.is_regular_file(fileEc) || entry.path().extension() != LuaReader::LuaSourceCodeFileExt) continue;
+        if (!entry.is_regular_file(fileEc) || entry.path().extension() != LuaReader::LuaSourceCodeFileExt)
+            continue;
         const std::string relative = entry.path().lexically_relative(root).generic_string();
         Stamp stamp{entry.last_write_time(fileEc), entry.file_size(fileEc), 0};
         if (fileEc) continue;
         const auto before = stamps_.find(relative);
-        if (before != stamps_.end() && before->second.time == stamp.time && before->second.size == stamp.size) {
+        if (before != stamps_.end() && before->second.time == stamp.time &&
+            before->second.size == stamp.size) {
             next[relative] = before->second;
             continue;
         }
         std::string text;
         if (!ReadWhole(entry.path(), text)) continue;
         stamp.hash = std::hash<std::string>{}(text);
-        if (changed && before != stamps_.end() && before->second.hash != stamp.hash) changed->push_back(relative);
+        if (changed && before != stamps_.end() && before->second.hash != stamp.hash)
+            changed->push_back(relative);
         // A file that appeared after the start has no module yet to replace; remember it.
         next[relative] = stamp;
     }
@@ -131,7 +134,8 @@ bool ScriptReloader::Reload(const std::string& relative) {
     }
     if (status == "error") {
         ++failures_;
-        Log::ErrorF("script reload: {0} raised while running, the old module {1} stays: {2}", shown, key, message);
+        Log::ErrorF("script reload: {0} raised while running, the old module {1} stays: {2}", shown, key,
+                    message);
         return false;
     }
     ++reloads_;

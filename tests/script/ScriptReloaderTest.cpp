@@ -85,7 +85,8 @@ TEST_F(ScriptReloaderTest, DottedRequiresAndHookErrorsAreHandled) {
     WriteFile(dir / "App/Plain.lua", "return {n = 1}");
     ASSERT_EQ(Eval("require('App.Plain').n"), "1");
     ScriptReloader reloader(env, dir.Path());
-    WriteFile(dir / "App/Plain.lua", "local M = {n = 2}\nfunction M.OnReload() error('hook fails') end\nreturn M");
+    WriteFile(dir / "App/Plain.lua",
+              "local M = {n = 2}\nfunction M.OnReload() error('hook fails') end\nreturn M");
     EXPECT_EQ(reloader.Poll(), 1) << "the new module is in place even when its hook raises";
     EXPECT_EQ(Eval("require('App.Plain').n"), "2");
     EXPECT_TRUE(log->Contains(LogLevel::Error, "hook fails")) << log->Text();

@@ -14,8 +14,8 @@ namespace {
 
 // Trace event names of the phases (FramePhase order).
 constexpr const char* kPhaseNames[kFramePhaseCount + 1] = {
-    "None", "Input", "FixedStep", "Update", "Tasks", "Tweens", "LateUpdate", "CanvasUpdate", "Render",
-    "EndOfFrame", "Destroy"};
+    "None",       "Input",        "FixedStep", "Update",     "Tasks",  "Tweens",
+    "LateUpdate", "CanvasUpdate", "Render",    "EndOfFrame", "Destroy"};
 
 }  // namespace
 

@@ -80,7 +80,7 @@ bool Start(const std::string& path, std::string& error) {
     w.threads.clear();
     w.origin = std::chrono::steady_clock::now();
     ThreadNumber(w);
-    detail::enabled.store(true, std::memory_order_relaxed);
+    detail::enabled.store(true, std::memory_order_release);
     return true;
 }
 
@@ -108,8 +108,8 @@ void Complete(std::string_view category, std::string_view name, double startMicr
     line += R"(", "cat": ")";
     Escape(line, category);
     char times[96];
-    std::snprintf(times, sizeof times, R"(", "ph": "X", "ts": %.3f, "dur": %.3f, "pid": 1, "tid": )", startMicros,
-                  end > startMicros ? end - startMicros : 0.0);
+    std::snprintf(times, sizeof times, R"(", "ph": "X", "ts": %.3f, "dur": %.3f, "pid": 1, "tid": )",
+                  startMicros, end > startMicros ? end - startMicros : 0.0);
     line += times;
     Writer& w = State();
     std::lock_guard lock(w.mutex);

@@ -10,8 +10,8 @@
 // and duration in microseconds since Start, and the thread (the thread that called Start is "main",
 // others are numbered in the order they first traced). Any thread may trace.
 //
-// Cost when tracing is off: one relaxed atomic load and a branch per event; a Scope copies its name
-// only when tracing is on. Hot code passes static names.
+// Cost when tracing is off: one atomic load (a plain load on common machines) and a branch per
+// event; a Scope copies its name only when tracing is on. Hot code passes static names.
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -23,7 +23,7 @@ namespace detail {
 inline std::atomic<bool> enabled{false};
 }
 
-inline bool On() { return detail::enabled.load(std::memory_order_relaxed); }
+inline bool On() { return detail::enabled.load(std::memory_order_acquire); }
 
 // Opens (truncates) `path` and starts tracing; false with `error` when the file cannot be written.
 // Starting again first stops the running trace.
@@ -36,10 +36,13 @@ bool Stop();
 double NowMicros();
 // A complete event from `startMicros` to now. `args`: a JSON object's members without braces
 // (`"frame": 3`), or empty.
-void Complete(std::string_view category, std::string_view name, double startMicros, std::string_view args = {});
+void Complete(std::string_view category, std::string_view name, double startMicros,
+              std::string_view args = {});
 
 // An address as a trace name: without its query and fragment, which may carry keys or tokens.
-inline std::string WithoutQuery(std::string_view url) { return std::string(url.substr(0, url.find_first_of("?#"))); }
+inline std::string WithoutQuery(std::string_view url) {
+    return std::string(url.substr(0, url.find_first_of("?#")));
+}
 
 // One complete event around its lifetime.
 class Scope {

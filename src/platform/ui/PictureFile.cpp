@@ -65,13 +65,15 @@ PictureDifference ComparePictures(const Picture& a, const Picture& b, int tolera
     PictureDifference result;
     if (a.width != b.width || a.height != b.height) {
         result.sameSize = false;
-        result.differing = std::max(static_cast<long long>(a.pixels.size()), static_cast<long long>(b.pixels.size()));
+        result.differing =
+            std::max(static_cast<long long>(a.pixels.size()), static_cast<long long>(b.pixels.size()));
         result.largest = 255;
         return result;
     }
     for (size_t i = 0; i < a.pixels.size(); ++i) {
         const Color32 p = a.pixels[i], q = b.pixels[i];
-        const int d = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a)});
+        const int d =
+            std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a)});
         result.largest = std::max(result.largest, d);
         if (d > tolerance) ++result.differing;
     }

@@ -73,7 +73,9 @@ Color Sample(const Texture2D* texture, const Vector2& uv) {
 class Raster {
 public:
     Raster(int width, int height)
-        : width_(width), height_(height), colour_(static_cast<size_t>(width) * height, Color(0, 0, 0, 1)),
+        : width_(width),
+          height_(height),
+          colour_(static_cast<size_t>(width) * height, Color(0, 0, 0, 1)),
           stencil_(static_cast<size_t>(width) * height, 0) {}
 
     void Triangle(ScreenVertex a, ScreenVertex b, ScreenVertex c, const DrawState& state) {
@@ -122,7 +124,8 @@ public:
                                    a.color.g * la + b.color.g * lb + c.color.g * lc,
                                    a.color.b * la + b.color.b * lb + c.color.b * lc,
                                    a.color.a * la + b.color.a * lb + c.color.a * lc);
-                const Vector2 uv(a.uv.x * la + b.uv.x * lb + c.uv.x * lc, a.uv.y * la + b.uv.y * lb + c.uv.y * lc);
+                const Vector2 uv(a.uv.x * la + b.uv.x * lb + c.uv.x * lc,
+                                 a.uv.y * la + b.uv.y * lb + c.uv.y * lc);
                 const Color texel = Sample(state.texture, uv);
                 const Color src(vertex.r * texel.r * state.tint.r, vertex.g * texel.g * state.tint.g,
                                 vertex.b * texel.b * state.tint.b, vertex.a * texel.a);
@@ -193,7 +196,8 @@ private:
         }
         Transform* t = object.transform();
         for (int i = 0; i < t->childCount(); ++i) {
-            if (SceneObject* child = t->GetChild(i)->sceneObject()) Object(*child, masking ? level + 1 : level);
+            if (SceneObject* child = t->GetChild(i)->sceneObject())
+                Object(*child, masking ? level + 1 : level);
         }
         if (masking) raster_.Restore(writes, level);
     }
@@ -224,7 +228,8 @@ private:
             scratch_[i] = ScreenVertex{p.x, p.y, vertices[i].color, vertices[i].uv0};
         }
         for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-            raster_.Triangle(scratch_[static_cast<size_t>(indices[i])], scratch_[static_cast<size_t>(indices[i + 1])],
+            raster_.Triangle(scratch_[static_cast<size_t>(indices[i])],
+                             scratch_[static_cast<size_t>(indices[i + 1])],
                              scratch_[static_cast<size_t>(indices[i + 2])], state);
         }
         holder_.reset();

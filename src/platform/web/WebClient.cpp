@@ -5,10 +5,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/trace/FrameTrace.h"
 #include "platform/web/detail/CurlOptions.h"
 #include "platform/web/detail/ResponseHead.h"
 #include "platform/web/detail/TransferWorker.h"
-#include "platform/trace/FrameTrace.h"
 
 namespace tessary {
 
@@ -128,7 +128,7 @@ private:
     }
 
     Impl* owner_;
-    std::string traceName_;    // the address without its query (which may carry keys)
+    std::string traceName_;     // the address without its query (which may carry keys)
     double traceStart_ = -1.0;  // trace time of the start, or -1 when not tracing
     uint64_t id_;
     CURL* easy_ = nullptr;

@@ -59,10 +59,10 @@ TEST(RunRecordingTest, KeepsWhatTookEffectAndClosesWithTheRunsQuit) {
     std::vector<ClientEvent> written;
     ASSERT_TRUE(LoadClientEvents(path, written, error)) << error;
     ASSERT_EQ(written.size(), 4u);
-    EXPECT_EQ(written[0].type, Type::Blur);     // frame order, stable: the file's blur, then the press
+    EXPECT_EQ(written[0].type, Type::Blur);  // frame order, stable: the file's blur, then the press
     EXPECT_EQ(written[1].type, Type::Confirm);
-    EXPECT_EQ(written[2].type, Type::Pause);    // the resume of frame 40 never happened
-    EXPECT_EQ(written[3].type, Type::Quit);     // the file's quit is replaced by the run's end
+    EXPECT_EQ(written[2].type, Type::Pause);  // the resume of frame 40 never happened
+    EXPECT_EQ(written[3].type, Type::Quit);   // the file's quit is replaced by the run's end
     EXPECT_EQ(written[3].frame, 21);
     EXPECT_EQ(written[3].code, 130);
     EXPECT_FALSE(recording.Write((folder.path() / "no/such/folder/run.json").string(), 20, 0, error));
@@ -114,8 +114,9 @@ TEST(ConsoleInputTest, LinesBecomeTheEventsTheyName) {
         ASSERT_EQ(events.size(), c.expected.size()) << c.line;
         for (std::size_t i = 0; i < events.size(); ++i) EXPECT_TRUE(Same(events[i], c.expected[i])) << c.line;
     }
-    for (const char* bad : {"jump", "down 1", "down a b", "down 1 2 9", "key nosuchkey", "quit 300", "pause now",
-                            "move 1 2 3", R"({"frame": 3, "type": "pause"})", "{not json", R"({"type": "fly"})"}) {
+    for (const char* bad :
+         {"jump", "down 1", "down a b", "down 1 2 9", "key nosuchkey", "quit 300", "pause now", "move 1 2 3",
+          R"({"frame": 3, "type": "pause"})", "{not json", R"({"type": "fly"})"}) {
         std::vector<ClientEvent> events;
         std::string error;
         EXPECT_FALSE(ParseConsoleLine(bad, 10, events, error)) << bad;

@@ -83,8 +83,8 @@ TEST(FrameTraceTest, PhasesTasksAndChunksAreTracedInOrder) {
     EXPECT_EQ(frames[0]["cat"], "frame");
     EXPECT_EQ(frames[0]["tid"], 1);
 
-    const std::vector<std::string> phases = {"Input",        "FixedStep", "Update", "Tasks",      "Tweens",
-                                             "LateUpdate",   "CanvasUpdate", "Render", "EndOfFrame", "Destroy"};
+    const std::vector<std::string> phases = {"Input",      "FixedStep",    "Update", "Tasks",      "Tweens",
+                                             "LateUpdate", "CanvasUpdate", "Render", "EndOfFrame", "Destroy"};
     for (int f = 0; f < 2; ++f) {
         double previousEnd = frames[static_cast<size_t>(f)]["ts"];
         for (const std::string& phase : phases) {

@@ -78,8 +78,8 @@ protected:
     auto near = [](int a, int b) { return std::abs(a - b) <= 1; };
     if (near(c.r, expected.r) && near(c.g, expected.g) && near(c.b, expected.b) && near(c.a, expected.a))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << int(c.r) << "," << int(c.g)
-                                         << "," << int(c.b) << "," << int(c.a);
+    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << int(c.r) << ","
+                                         << int(c.g) << "," << int(c.b) << "," << int(c.a);
 }
 
 TEST_F(UiPictureTest, KnownLayoutDrawsSpritesMasksGroupsAndText) {
@@ -87,7 +87,8 @@ TEST_F(UiPictureTest, KnownLayoutDrawsSpritesMasksGroupsAndText) {
     const Picture picture = DrawUiPicture(world, 48, 32);
     ASSERT_EQ(picture.width, 48);
     ASSERT_EQ(picture.height, 32);
-    const Color32 black(0, 0, 0, 255), red(255, 0, 0, 255), yellow(255, 255, 0, 255), grey(128, 128, 128, 255);
+    const Color32 black(0, 0, 0, 255), red(255, 0, 0, 255), yellow(255, 255, 0, 255),
+        grey(128, 128, 128, 255);
     // The photo: each texel covers a 4x4 quarter.
     EXPECT_TRUE(PixelIs(picture, 3, 3, red));
     EXPECT_TRUE(PixelIs(picture, 8, 3, Color32(0, 255, 0, 255)));
@@ -121,7 +122,8 @@ TEST_F(UiPictureTest, KnownLayoutDrawsSpritesMasksGroupsAndText) {
     if (!read || difference.differing != 0) {
         const fs::path actual = fs::temp_directory_path() / "known_layout.actual.png";
         WritePicturePng(picture, actual.string(), error);
-        ADD_FAILURE() << (read ? std::to_string(difference.differing) + " pixels differ from " : "no reference ")
+        ADD_FAILURE() << (read ? std::to_string(difference.differing) + " pixels differ from "
+                               : "no reference ")
                       << kReference << "; this run's picture: " << actual;
     }
 }
@@ -137,9 +139,10 @@ TEST_F(UiPictureTest, MaskWithoutItsGraphicShownStillClipsAndNestedMasksNest) {
     Fill(Box("Deep", inner, -10, 5, 40, 2), Color(0, 1, 0, 1));  // y 15..17 across the whole screen
     Frame();
     const Picture picture = DrawUiPicture(world, 48, 32);
-    EXPECT_TRUE(PixelIs(picture, 5, 5, Color32(0, 0, 0, 255)));      // the outer mask's graphic is hidden
-    EXPECT_TRUE(PixelIs(picture, 12, 12, Color32(0, 0, 255, 255)));  // the inner graphic, inside the outer mask
-    EXPECT_TRUE(PixelIs(picture, 22, 22, Color32(0, 0, 0, 255)));    // the inner graphic outside it
+    EXPECT_TRUE(PixelIs(picture, 5, 5, Color32(0, 0, 0, 255)));  // the outer mask's graphic is hidden
+    EXPECT_TRUE(
+        PixelIs(picture, 12, 12, Color32(0, 0, 255, 255)));        // the inner graphic, inside the outer mask
+    EXPECT_TRUE(PixelIs(picture, 22, 22, Color32(0, 0, 0, 255)));  // the inner graphic outside it
     EXPECT_TRUE(PixelIs(picture, 15, 15, Color32(0, 255, 0, 255)));  // inside both masks
     EXPECT_TRUE(PixelIs(picture, 5, 15, Color32(0, 0, 0, 255)));     // inside the outer only
     EXPECT_TRUE(PixelIs(picture, 25, 15, Color32(0, 0, 0, 255)));    // inside the inner only

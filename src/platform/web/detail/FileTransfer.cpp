@@ -1,7 +1,5 @@
 #include "platform/web/detail/FileTransfer.h"
 
-#include "platform/web/detail/DurableFiles.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,10 +11,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/trace/FrameTrace.h"
 #include "platform/web/HttpRange.h"
 #include "platform/web/detail/CurlOptions.h"
+#include "platform/web/detail/DurableFiles.h"
 #include "platform/web/detail/PartMeta.h"
-#include "platform/trace/FrameTrace.h"
 
 namespace tessary::webdetail {
 namespace {
@@ -281,7 +280,8 @@ void FileTransfer::Done(CURLcode result) {
     ClosePart();
     if (failed_) KeepOrRemovePart();
     if (traceStart_ >= 0 && trace::On()) {
-        trace::Complete("download", trace::WithoutQuery(url_), traceStart_, failed_ ? "\"succeeded\": false" : "\"succeeded\": true");
+        trace::Complete("download", trace::WithoutQuery(url_), traceStart_,
+                        failed_ ? "\"succeeded\": false" : "\"succeeded\": true");
     }
     listener_.OnTransferEnd(*this, !failed_, error_);
 }

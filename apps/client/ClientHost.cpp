@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -12,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <thread>
 
 #include "ClientEvents.h"
@@ -40,6 +42,7 @@
 #include "platform/scene/World.h"
 #include "platform/script/LuaApi.h"
 #include "platform/script/LuaEnv.h"
+#include "platform/random/Random.h"
 #include "platform/sdk/DesktopSdkStandIn.h"
 #include "platform/sdk/PlatformSdk.h"
 #include "platform/sdk/SdkAnswerScript.h"
@@ -141,8 +144,17 @@ AppEvents Schedule(const std::vector<ClientEvent>& events, World& world) {
     return appEvents;
 }
 
+// A "seed" event: the framework's generator and the scripts' math.random restart from it.
+void SeedRandom(long long seed) {
+    Random::Default().InitState(static_cast<std::uint64_t>(seed));
+    if (Main::env) Main::env->DoString("math.randomseed(" + std::to_string(seed) + ")", "seed");
+}
+
 void Deliver(const ClientEvent& e, Application& app) {
     switch (e.type) {
+        case ClientEvent::Type::Seed:
+            SeedRandom(e.seed);
+            break;
         case ClientEvent::Type::Pause:
             app.InjectPause(true);
             break;
@@ -257,6 +269,18 @@ public:
             }
         }
 
+        // Every run draws from a known seed, so its recording replays the same random numbers.
+        if (std::none_of(events.begin(), events.end(), [](const ClientEvent& e) {
+                return e.type == ClientEvent::Type::Seed && e.frame == 1;
+            })) {
+            ClientEvent seed;
+            seed.type = ClientEvent::Type::Seed;
+            seed.frame = 1;
+            std::random_device device;
+            seed.seed = static_cast<long long>(((static_cast<std::uint64_t>(device()) << 32) | device()) &
+                                               ((std::uint64_t{1} << 53) - 1));
+            events.insert(events.begin(), seed);
+        }
         RunRecording recording;
         if (!options_.record.empty()) {
             // Checked now, so a run by hand is not lost to a wrong path at its end.

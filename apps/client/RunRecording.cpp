@@ -33,6 +33,8 @@ const char* TypeName(ClientEvent::Type type) {
             return "confirm";
         case ClientEvent::Type::Quit:
             return "quit";
+        case ClientEvent::Type::Seed:
+            return "seed";
     }
     return "pause";
 }
@@ -68,6 +70,9 @@ Json Entry(const ClientEvent& e) {
             break;
         case ClientEvent::Type::Quit:
             entry["code"] = e.code;
+            break;
+        case ClientEvent::Type::Seed:
+            entry["value"] = e.seed;
             break;
         default:
             break;

@@ -368,6 +368,8 @@ TEST_F(ClientEndToEndTest, ARecordedRunReplaysToTheSameLayoutAndPicture) {
     EXPECT_NE(handLog.find("console: \"bogus line\": unknown command"), std::string::npos) << handLog;
     EXPECT_NE(handLog.find("recorded the run's events to"), std::string::npos) << handLog;
     const std::string recording = ReadFile(recorded);
+    // The run's random seed comes first: the reward screen's comment colours are drawn at random.
+    EXPECT_EQ(recording.find("[\n  {\"frame\":1,\"type\":\"seed\",\"value\":"), 0u) << recording;
     EXPECT_NE(recording.find(R"({"frame":1,"type":"pointerMove","x":40.0,"y":40.0})"), std::string::npos)
         << recording;
     EXPECT_NE(recording.find(R"({"frame":411,"type":"quit","code":0})"), std::string::npos) << recording;

@@ -34,12 +34,22 @@ TEST(RunRecordingTest, EveryEventTypeReadsBackUnchanged) {
       {"frame": 7, "type": "pointerMove", "x": -3, "y": 1e6}, {"frame": 8, "type": "pointerUp", "x": 1, "y": 2},
       {"frame": 9, "type": "key", "key": "left shift", "action": "down"}, {"frame": 9, "type": "key", "key": "a"},
       {"frame": 10, "type": "key", "key": "f1", "action": "up"}, {"frame": 11, "type": "confirm"},
-      {"frame": 12, "type": "quit", "code": 7}])";
+      {"frame": 12, "type": "quit", "code": 7},
+      {"frame": 1, "type": "seed", "value": 9007199254740992}, {"frame": 13, "type": "seed", "value": 0}])";
     const std::vector<ClientEvent> events = Parse(source);
     const std::vector<ClientEvent> back = Parse(ClientEventsText(events));
     ASSERT_EQ(back.size(), events.size());
     for (std::size_t i = 0; i < events.size(); ++i) EXPECT_TRUE(Same(back[i], events[i])) << "entry " << i;
     EXPECT_EQ(Parse(ClientEventsText({})).size(), 0u);
+    // A seed outside what a double holds exactly, or of another kind, is refused.
+    for (const char* bad : {R"([{"frame": 1, "type": "seed", "value": 9007199254740993}])",
+                            R"([{"frame": 1, "type": "seed", "value": -1}])", R"([{"frame": 1, "type": "seed"}])",
+                            R"([{"frame": 1, "type": "seed", "value": 1.5}])"}) {
+        std::vector<ClientEvent> events;
+        std::string error;
+        EXPECT_FALSE(ParseClientEvents(bad, "e.json", events, error)) << bad;
+        EXPECT_NE(error.find("\"value\""), std::string::npos) << error;
+    }
 }
 
 TEST(RunRecordingTest, KeepsWhatTookEffectAndClosesWithTheRunsQuit) {

@@ -269,16 +269,19 @@ public:
             }
         }
 
-        // Every run draws from a known seed, so its recording replays the same random numbers.
+        // Every run draws from a known seed, so its recording replays the same random numbers. A fixed
+        // step promises a reproducible run: its seed is 0 unless the events give one.
         if (std::none_of(events.begin(), events.end(), [](const ClientEvent& e) {
                 return e.type == ClientEvent::Type::Seed && e.frame == 1;
             })) {
             ClientEvent seed;
             seed.type = ClientEvent::Type::Seed;
             seed.frame = 1;
-            std::random_device device;
-            seed.seed = static_cast<long long>(((static_cast<std::uint64_t>(device()) << 32) | device()) &
-                                               ((std::uint64_t{1} << 53) - 1));
+            if (options_.fixedDt <= 0) {
+                std::random_device device;
+                seed.seed = static_cast<long long>(((static_cast<std::uint64_t>(device()) << 32) | device()) &
+                                                   ((std::uint64_t{1} << 53) - 1));
+            }
             events.insert(events.begin(), seed);
         }
         RunRecording recording;

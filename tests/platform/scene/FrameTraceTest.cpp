@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "platform/scene/World.h"
 #include "platform/script/LuaEnv.h"
@@ -116,6 +117,26 @@ TEST(FrameTraceTest, PhasesTasksAndChunksAreTracedInOrder) {
     }
     EXPECT_EQ(named, 1);
     EXPECT_EQ(trace::WithoutQuery("http://host/a.bin?key=secret#x"), "http://host/a.bin");
+}
+
+TEST(FrameTraceTest, ThreadsTracingAtOnceWriteWholeEvents) {
+    const fs::path file =
+        fs::temp_directory_path() / ("frame_trace_threads_" + std::to_string(::getpid()) + ".json");
+    std::string error;
+    ASSERT_TRUE(trace::Start(file.string(), error)) << error;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t) {
+        threads.emplace_back([] {
+            for (int i = 0; i < 200; ++i) const trace::Scope s("web", "request \"quoted\"\n", "i", i);
+        });
+    }
+    for (int i = 0; i < 200; ++i) const trace::Scope s("frame", "main work");
+    for (std::thread& t : threads) t.join();
+    ASSERT_TRUE(trace::Stop());
+    const json events = ReadJson(file).at("traceEvents");
+    fs::remove(file);
+    EXPECT_EQ(Named(events, "request \"quoted\"\n").size(), 600u);
+    EXPECT_EQ(Named(events, "main work").size(), 200u);
 }
 
 TEST(FrameTraceTest, AnUnwritableFileIsAnErrorAndTracingStaysOff) {

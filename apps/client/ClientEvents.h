@@ -24,7 +24,19 @@
 namespace tessary::client {
 
 struct ClientEvent {
-    enum class Type { Pause, Resume, Focus, Blur, PointerDown, PointerUp, PointerMove, Key, Confirm, Quit, Seed };
+    enum class Type {
+        Pause,
+        Resume,
+        Focus,
+        Blur,
+        PointerDown,
+        PointerUp,
+        PointerMove,
+        Key,
+        Confirm,
+        Quit,
+        Seed
+    };
     enum class KeyAction { Press, Down, Up };
 
     long long frame = 1;

@@ -42,9 +42,10 @@ TEST(RunRecordingTest, EveryEventTypeReadsBackUnchanged) {
     for (std::size_t i = 0; i < events.size(); ++i) EXPECT_TRUE(Same(back[i], events[i])) << "entry " << i;
     EXPECT_EQ(Parse(ClientEventsText({})).size(), 0u);
     // A seed outside what a double holds exactly, or of another kind, is refused.
-    for (const char* bad : {R"([{"frame": 1, "type": "seed", "value": 9007199254740993}])",
-                            R"([{"frame": 1, "type": "seed", "value": -1}])", R"([{"frame": 1, "type": "seed"}])",
-                            R"([{"frame": 1, "type": "seed", "value": 1.5}])"}) {
+    for (const char* bad :
+         {R"([{"frame": 1, "type": "seed", "value": 9007199254740993}])",
+          R"([{"frame": 1, "type": "seed", "value": -1}])", R"([{"frame": 1, "type": "seed"}])",
+          R"([{"frame": 1, "type": "seed", "value": 1.5}])"}) {
         std::vector<ClientEvent> events;
         std::string error;
         EXPECT_FALSE(ParseClientEvents(bad, "e.json", events, error)) << bad;

@@ -25,6 +25,7 @@ const std::map<std::string, ClientEvent::Type, std::less<>> kTypes = {
     {"key", ClientEvent::Type::Key},
     {"confirm", ClientEvent::Type::Confirm},
     {"quit", ClientEvent::Type::Quit},
+    {"seed", ClientEvent::Type::Seed},
 };
 
 // Members each type accepts besides "frame" and "type".
@@ -39,6 +40,8 @@ std::set<std::string> AllowedMembers(ClientEvent::Type type) {
             return {"key", "action"};
         case ClientEvent::Type::Quit:
             return {"code"};
+        case ClientEvent::Type::Seed:
+            return {"value"};
         default:
             return {};
     }
@@ -114,6 +117,16 @@ bool ReadEntry(const Json& entry, ClientEvent& event, std::string& what) {
             what = "\"action\" must be \"press\", \"down\" or \"up\"";
             return false;
         }
+    }
+    if (event.type == ClientEvent::Type::Seed) {
+        const auto value = entry.find("value");
+        // Integers a double holds exactly, so the value reads the same in every JSON tool.
+        if (value == entry.end() || !value->is_number_integer() || value->get<long long>() < 0 ||
+            value->get<long long>() > (1LL << 53)) {
+            what = "\"value\" must be an integer 0..9007199254740992";
+            return false;
+        }
+        event.seed = value->get<long long>();
     }
     if (event.type == ClientEvent::Type::Quit) {
         const Json code = entry.value("code", Json(0));

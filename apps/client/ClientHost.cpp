@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -11,11 +13,17 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <random>
+#include <thread>
 
 #include "ClientEvents.h"
+#include "ConsoleInput.h"
 #include "OptionChecks.h"
 #include "PatchWindowPresenter.h"
+#include "PictureCommands.h"
 #include "ProgressLine.h"
+#include "RunRecording.h"
+#include "ScriptWatch.h"
 #include "SettingOverrides.h"
 #include "assets/AssetsManager.h"
 #include "boot/ApplicationConst.h"
@@ -34,6 +42,7 @@
 #include "platform/scene/World.h"
 #include "platform/script/LuaApi.h"
 #include "platform/script/LuaEnv.h"
+#include "platform/random/Random.h"
 #include "platform/sdk/DesktopSdkStandIn.h"
 #include "platform/sdk/PlatformSdk.h"
 #include "platform/sdk/SdkAnswerScript.h"
@@ -41,11 +50,12 @@
 #include "platform/settings/Settings.h"
 #include "platform/time/Clock.h"
 #include "platform/time/RealtimeRunner.h"
+#include "platform/trace/FrameTrace.h"
 #include "platform/tween/TweenPhase.h"
 #include "platform/ui/LayoutSnapshot.h"
 #include "sdk/EventTrackProxy.h"
-#include "update/PlayWhileDownload.h"
 #include "sdk/HelpGetIPInfo.h"
+#include "update/PlayWhileDownload.h"
 #include "update/UpdateTypes.h"
 
 namespace tessary::client {
@@ -134,8 +144,17 @@ AppEvents Schedule(const std::vector<ClientEvent>& events, World& world) {
     return appEvents;
 }
 
+// A "seed" event: the framework's generator and the scripts' math.random restart from it.
+void SeedRandom(long long seed) {
+    Random::Default().InitState(static_cast<std::uint64_t>(seed));
+    if (Main::env) Main::env->DoString("math.randomseed(" + std::to_string(seed) + ")", "seed");
+}
+
 void Deliver(const ClientEvent& e, Application& app) {
     switch (e.type) {
+        case ClientEvent::Type::Seed:
+            SeedRandom(e.seed);
+            break;
         case ClientEvent::Type::Pause:
             app.InjectPause(true);
             break;
@@ -203,6 +222,34 @@ std::string DefaultScene() {
     return TESSARY_DEFAULT_SCENE;
 }
 
+// --trace: on for the run; the file is closed however the run ends.
+class RunTrace {
+public:
+    RunTrace() = default;
+    RunTrace(const RunTrace&) = delete;
+    RunTrace& operator=(const RunTrace&) = delete;
+    bool Start(const std::string& path) {
+        std::string error;
+        if (!trace::Start(path, error)) {
+            Log::Error("tessary-client: --trace: " + error);
+            return false;
+        }
+        path_ = path;
+        return true;
+    }
+    ~RunTrace() {
+        if (path_.empty()) return;
+        if (trace::Stop()) {
+            Log::Info("tessary-client: wrote the trace to " + path_);
+        } else {
+            Log::Error("tessary-client: --trace: writing " + path_ + " failed");
+        }
+    }
+
+private:
+    std::string path_;
+};
+
 class ClientRun {
 public:
     ClientRun(const ClientOptions& options, ProgressLine& progress)
@@ -211,6 +258,8 @@ public:
     int Run() {
         if (!Configure()) return kExitBadInput;
         if (options_.verifyCache) return VerifyCache();
+        RunTrace runTrace;
+        if (!options_.trace.empty() && !runTrace.Start(options_.trace)) return kExitBadInput;
         std::vector<ClientEvent> events;
         if (!options_.events.empty()) {
             std::string error;
@@ -219,6 +268,33 @@ public:
                 return kExitBadInput;
             }
         }
+
+        // Every run draws from a known seed, so its recording replays the same random numbers. A fixed
+        // step promises a reproducible run: its seed is 0 unless the events give one.
+        if (std::none_of(events.begin(), events.end(), [](const ClientEvent& e) {
+                return e.type == ClientEvent::Type::Seed && e.frame == 1;
+            })) {
+            ClientEvent seed;
+            seed.type = ClientEvent::Type::Seed;
+            seed.frame = 1;
+            if (options_.fixedDt <= 0) {
+                std::random_device device;
+                seed.seed = static_cast<long long>(((static_cast<std::uint64_t>(device()) << 32) | device()) &
+                                                   ((std::uint64_t{1} << 53) - 1));
+            }
+            events.insert(events.begin(), seed);
+        }
+        RunRecording recording;
+        if (!options_.record.empty()) {
+            // Checked now, so a run by hand is not lost to a wrong path at its end.
+            if (!std::ofstream(options_.record, std::ios::binary | std::ios::trunc)) {
+                Log::Error("tessary-client: --record: cannot write " + options_.record);
+                return kExitBadInput;
+            }
+            for (const ClientEvent& e : events) recording.Add(e);
+        }
+        std::unique_ptr<ConsoleInput> console;
+        if (options_.console) console = std::make_unique<ConsoleInput>(STDIN_FILENO);
 
         int exitCode = 0;
         {
@@ -254,6 +330,18 @@ public:
                     },
                     -1000);
             }
+            bool screenshotTaken = false;
+            if (options_.screenshotAt > 0) {
+                // As the snapshot: the meshes of this frame's canvas update, before the cameras render.
+                world.AddPhaseHandler(
+                    FramePhase::Render,
+                    [this, &screenshotTaken](World& w) {
+                        if (w.time().frameCount() != options_.screenshotAt) return;
+                        screenshotTaken = true;
+                        WriteScreenshot(w, options_.screenshot, options_.screenshotAt);
+                    },
+                    -1000);
+            }
 
             const SceneLoadResult scene = LoadScene(world, scenePath_);
             if (!scene) {
@@ -266,6 +354,11 @@ public:
             CheckContent(boot.TryGet());
             bool stoppedByScript = false;
 
+            std::unique_ptr<ScriptWatch> watch;
+            if (options_.watch) watch = std::make_unique<ScriptWatch>(Main::scriptFolder);
+            // --console with a fixed step: each frame still gets exactly the step, but frames keep to
+            // real time so a person can play along (and the recording replays with the same step).
+            const auto paceStart = std::chrono::steady_clock::now();
             RealtimeRunner runner(world.clock());
             runner.SetTargetFrameRate(app_.targetFrameRate());
             runner.SetFixedStep(options_.fixedDt);
@@ -273,6 +366,19 @@ public:
                 [&](double delta) {
                     if (simulated) simulated->Advance(delta);
                     const long long next = world.time().frameCount() + 1;
+                    if (console && console->open()) {
+                        for (const std::string& line : console->TakeLines()) {
+                            std::vector<ClientEvent> typed;
+                            std::string error;
+                            if (!ParseConsoleLine(line, next, typed, error)) {
+                                Log::WarningF("tessary-client: console: \"{0}\": {1}", line, error);
+                                continue;
+                            }
+                            for (const ClientEvent& e : typed) recording.Add(e);
+                            AppEvents more = Schedule(typed, world);
+                            appEvents.merge(more);
+                        }
+                    }
                     bool pressed = false;
                     for (auto it = appEvents.begin(); it != appEvents.end() && it->first <= next;) {
                         if (it->second.type == ClientEvent::Type::Confirm) {
@@ -282,7 +388,13 @@ public:
                         }
                         it = appEvents.erase(it);
                     }
-                    if (options_.autoConfirm && !pressed) Confirm(next, false);
+                    if (options_.autoConfirm && !pressed && Confirm(next, false)) {
+                        ClientEvent confirm;
+                        confirm.type = ClientEvent::Type::Confirm;
+                        confirm.frame = next;
+                        recording.Add(confirm);
+                    }
+                    if (watch) watch->BetweenFrames();
                     if (!app_.IsQuitRequested()) world.RunFrame(delta);
                     presenter_.Update();
                     Analytics::Instance().Tick();
@@ -305,9 +417,15 @@ public:
                         runner.RequestQuit();
                     }
                     if (app_.IsQuitRequested() || gSignal.load() != 0 || timeUp) runner.RequestQuit();
+                    if (console && options_.fixedDt > 0) {
+                        std::this_thread::sleep_until(
+                            paceStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                            std::chrono::duration<double>(options_.fixedDt * next)));
+                    }
                 },
                 options_.frames);
             presenter_.Finish();
+            if (watch) watch->Stop();
 
             if (const int signal = gSignal.load()) {
                 Log::InfoF("tessary-client: stopped by signal {0}", signal);
@@ -321,6 +439,18 @@ public:
                 Log::WarningF(
                     "tessary-client: the run ended before frame {0}: no layout snapshot was written",
                     options_.snapshotAt);
+            }
+            if (options_.screenshotAt > 0 && !screenshotTaken) {
+                Log::WarningF("tessary-client: the run ended before frame {0}: no UI picture was written",
+                              options_.screenshotAt);
+            }
+            if (!options_.record.empty()) {
+                std::string error;
+                if (recording.Write(options_.record, world.time().frameCount(), exitCode, error)) {
+                    Log::InfoF("tessary-client: recorded the run's events to {0}", options_.record);
+                } else {
+                    Log::Error("tessary-client: " + error);
+                }
             }
             Log::InfoF("tessary-client: ended after {0} frames (exit code {1})", world.time().frameCount(),
                        exitCode);

@@ -15,7 +15,11 @@ struct ClientOptions {
     double seconds = -1.0;    // stop after this much game time (-1: no limit)
     double fixedDt = 0.0;     // > 0: fixed step, as fast as possible
     std::string events;       // --events FILE
+    std::string record;       // --record FILE: the run's input and application events, in the --events format
+    bool console = false;     // --console: events typed on standard input
     std::string luaDir;       // --lua-dir DIR
+    std::string trace;        // --trace FILE: trace-event JSON of the run
+    bool watch = false;       // --watch: reload changed .lua files of --lua-dir between frames
     std::string logLevel = "info";
     std::string logFile;
     std::string emitLuaApi;          // --emit-lua-api FILE
@@ -32,6 +36,10 @@ struct ClientOptions {
     std::string sdkScript;           // --sdk-script FILE: scripted answers of the desktop SDK stand-in
     std::string screen;              // --screen WxH: the screen size in pixels
     std::string safeArea;            // --safe-area x,y,w,h: the screen's safe area in pixels
+    long long screenshotAt = -1;     // --screenshot-at N: frame whose canvases are drawn (-1: none)
+    std::string screenshot;          // --screenshot FILE.png
+    std::vector<std::string> comparePictures;  // --compare-pictures A.png B.png
+    int pictureTolerance = 0;                  // --picture-tolerance: channel difference still equal
 };
 
 }  // namespace tessary::client

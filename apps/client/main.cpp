@@ -4,6 +4,7 @@
 
 #include "ClientHost.h"
 #include "OptionChecks.h"
+#include "PictureCommands.h"
 
 int main(int argc, char** argv) {
     using namespace tessary::client;
@@ -23,8 +24,18 @@ int main(int argc, char** argv) {
         ->check(Seconds(0.0, kMaxFixedStep, false));
     app.add_option("--events", o.events, "JSON list of timed application events to inject")
         ->check(CLI::ExistingFile);
-    app.add_option("--lua-dir", o.luaDir, "run the scripts from loose files under DIR")
-        ->check(CLI::ExistingDirectory);
+    app.add_option("--record", o.record,
+                   "write the run's input and application events to FILE in the --events format (to replay "
+                   "with --events FILE --fixed-dt)");
+    app.add_flag("--console", o.console,
+                 "read events typed on standard input (down/up/move/click X Y, key NAME, pause, resume, "
+                 "focus, blur, confirm, quit); with --fixed-dt the frames keep to real time");
+    auto* luaDir = app.add_option("--lua-dir", o.luaDir, "run the scripts from loose files under DIR")
+                       ->check(CLI::ExistingDirectory);
+    app.add_flag("--watch", o.watch, "reload a changed .lua file of --lua-dir between frames")->needs(luaDir);
+    app.add_option("--trace", o.trace,
+                   "write frame phases, script calls, asset loads, downloads and task steps to FILE "
+                   "(trace-event JSON)");
     app.add_option("--log-level", o.logLevel, "error, warning or info")
         ->check(OneOf({"error", "warning", "info"}));
     app.add_option("--log-file", o.logFile, "also write the log to FILE");
@@ -59,6 +70,20 @@ int main(int argc, char** argv) {
         ->check(PixelRect());
     snapshotAt->needs(snapshot);
     snapshot->needs(snapshotAt);
+    auto* screenshotAt = app.add_option("--screenshot-at", o.screenshotAt,
+                                        "draw the UI of frame N into the --screenshot picture")
+                             ->check(WholeNumber(1, kMaxFrames));
+    auto* screenshot = app.add_option("--screenshot", o.screenshot, "PNG file for --screenshot-at");
+    screenshotAt->needs(screenshot);
+    screenshot->needs(screenshotAt);
+    app.add_option(
+           "--compare-pictures", o.comparePictures,
+           "compare two PNG pictures pixel by pixel, print what differs and exit (0 same, 1 different)")
+        ->expected(2)
+        ->check(CLI::ExistingFile);
+    app.add_option("--picture-tolerance", o.pictureTolerance,
+                   "with --compare-pictures: the channel difference (0..255) still counted as equal")
+        ->check(WholeNumber(0, 255));
 
     try {
         app.parse(argc, argv);
@@ -70,5 +95,7 @@ int main(int argc, char** argv) {
     }
 
     if (!o.emitLuaApi.empty()) return EmitLuaApiFile(o.emitLuaApi);
+    if (!o.comparePictures.empty())
+        return ComparePictureFiles(o.comparePictures[0], o.comparePictures[1], o.pictureTolerance);
     return RunClient(o);
 }

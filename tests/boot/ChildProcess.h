@@ -26,10 +26,10 @@ inline std::string ReadFile(const std::filesystem::path& path) {
     return out.str();
 }
 
-// Starts `program` with `args`, standard output and error to `outputFile`; returns the child's pid (-1,
-// with a test failure, when it cannot start).
+// Starts `program` with `args`, standard output and error to `outputFile` (standard input from
+// `inputFile` when one is given); returns the child's pid (-1, with a test failure, when it cannot start).
 inline pid_t Spawn(const std::string& program, const std::vector<std::string>& args,
-                   const std::filesystem::path& outputFile) {
+                   const std::filesystem::path& outputFile, const std::filesystem::path& inputFile = {}) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -38,6 +38,7 @@ inline pid_t Spawn(const std::string& program, const std::vector<std::string>& a
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (!inputFile.empty()) posix_spawn_file_actions_addopen(&actions, 0, inputFile.c_str(), O_RDONLY, 0);
     pid_t pid = -1;
     const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

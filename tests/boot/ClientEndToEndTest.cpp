@@ -343,5 +343,51 @@ TEST_F(ClientEndToEndTest, LayoutSnapshotAtAFrame) {
     EXPECT_NE(Run(half), 0);
 }
 
+// A run driven by hand (console lines on standard input, the list screen's drags) is recorded; the
+// recording alone replays it to the same frame, layout snapshot and UI picture.
+TEST_F(ClientEndToEndTest, ARecordedRunReplaysToTheSameLayoutAndPicture) {
+    const std::filesystem::path typed = temp.path() / "typed.txt";
+    std::ofstream(typed) << "move 40 40\nkey space\nbogus line\nclick 170 460\n";
+    const std::filesystem::path recorded = temp.path() / "recorded.json";
+    const auto run = [&](std::vector<std::string> args, const std::string& name,
+                         const std::filesystem::path& input) {
+        for (const std::string& a : Common()) args.push_back(a);
+        for (const char* a : {"--play-mode", "1", "--snapshot-at", "400", "--screenshot-at", "400"})
+            args.emplace_back(a);
+        for (const std::string& a : {std::string("--snapshot"), (temp.path() / (name + ".json")).string(),
+                                     std::string("--screenshot"), (temp.path() / (name + ".png")).string()})
+            args.push_back(a);
+        return Wait(Spawn(kClient, args, temp.path() / (name + ".txt"), input));
+    };
+    ASSERT_EQ(run({"--events", kSource + "/sample/list-drags.json", "--frames", "410", "--console",
+                   "--record", recorded.string()},
+                  "by-hand", typed),
+              0)
+        << ReadFile(temp.path() / "by-hand.txt");
+    const std::string handLog = ReadFile(temp.path() / "by-hand.txt");
+    EXPECT_NE(handLog.find("console: \"bogus line\": unknown command"), std::string::npos) << handLog;
+    EXPECT_NE(handLog.find("recorded the run's events to"), std::string::npos) << handLog;
+    const std::string recording = ReadFile(recorded);
+    // The run's random seed comes first: the reward screen's comment colours are drawn at random.
+    EXPECT_EQ(recording.find("[\n  {\"frame\":1,\"type\":\"seed\",\"value\":"), 0u) << recording;
+    EXPECT_NE(recording.find(R"({"frame":1,"type":"pointerMove","x":40.0,"y":40.0})"), std::string::npos)
+        << recording;
+    EXPECT_NE(recording.find(R"({"frame":411,"type":"quit","code":0})"), std::string::npos) << recording;
+
+    // The replay: no console, no frame limit (the recording ends the run).
+    ASSERT_EQ(run({"--events", recorded.string()}, "replay", {}), 0) << ReadFile(temp.path() / "replay.txt");
+    EXPECT_NE(ReadFile(temp.path() / "replay.txt").find("ended after 410 frames"), std::string::npos);
+    const std::string first = ReadFile(temp.path() / "by-hand.json"),
+                      second = ReadFile(temp.path() / "replay.json");
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first.find("ListScreen"), std::string::npos) << "the snapshot shows the list screen";
+    EXPECT_EQ(Run({"--compare-pictures", (temp.path() / "by-hand.png").string(),
+                   (temp.path() / "replay.png").string()}),
+              0)
+        << Output();
+    EXPECT_NE(Output().find("0 of 2073600 pixels differ"), std::string::npos) << Output();
+}
+
 }  // namespace
 }  // namespace tessary::test

@@ -14,6 +14,7 @@
 #include "platform/assetpkg/FileStreamDecryption.h"
 #include "platform/assetpkg/FileUtil.h"
 #include "platform/assetpkg/StreamingAssetsHelper.h"
+#include "platform/trace/FrameTrace.h"
 
 namespace tessary {
 
@@ -250,6 +251,7 @@ bool PackageCore::IsBundleBuiltin(const PackageBundle& bundle) {
 
 bool PackageCore::Step(AssetProvider& provider, uint64_t budget) {
     if (provider.IsDone()) return true;
+    const trace::Scope traced("asset", provider.Address());
     if (!provider.pendingError.empty()) {
         provider.Fail(std::move(provider.pendingError));
         return true;

@@ -7,8 +7,17 @@
 
 #include "platform/scene/CallbackGuard.h"
 #include "platform/scene/World.h"
+#include "platform/trace/FrameTrace.h"
 
 namespace tessary {
+namespace {
+
+// Trace event names of the phases (FramePhase order).
+constexpr const char* kPhaseNames[kFramePhaseCount + 1] = {
+    "None",       "Input",        "FixedStep", "Update",     "Tasks",  "Tweens",
+    "LateUpdate", "CanvasUpdate", "Render",    "EndOfFrame", "Destroy"};
+
+}  // namespace
 
 void World::RunFrame(double unscaledDeltaSeconds) {
     if (phase_ != FramePhase::None) {
@@ -18,6 +27,7 @@ void World::RunFrame(double unscaledDeltaSeconds) {
     Scope scope(*this);
     DispatchGuard guard(*this);
     time_.BeginFrame(unscaledDeltaSeconds);
+    const trace::Scope traced("frame", "Frame", "frame", time_.frameCount());
     RunPhase(FramePhase::Input, &World::PhaseInput);
     RunPhase(FramePhase::FixedStep, &World::PhaseFixedSteps);
     RunPhase(FramePhase::Update, &World::PhaseUpdate);
@@ -32,6 +42,7 @@ void World::RunFrame(double unscaledDeltaSeconds) {
 }
 
 void World::RunPhase(FramePhase phase, void (World::*builtIn)()) {
+    const trace::Scope traced("frame", kPhaseNames[static_cast<int>(phase)]);
     phase_ = phase;
     MergeHandlers();
     if (phase == FramePhase::FixedStep) {

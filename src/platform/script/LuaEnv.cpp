@@ -9,6 +9,7 @@
 #include "platform/script/LuaBridge.h"
 #include "platform/script/LuaProtected.h"
 #include "platform/script/LuaStackGuard.h"
+#include "platform/trace/FrameTrace.h"
 
 namespace tessary {
 namespace {
@@ -232,7 +233,12 @@ LuaResult LuaEnv::DoString(std::string_view code, std::string_view chunkName) {
         Log::Error(result.error);
         return result;
     }
-    if (!lua_bridge::ProtectedCall(L, 0, LUA_MULTRET, &result.error)) {
+    bool ran = false;
+    {
+        const trace::Scope traced("script", name);
+        ran = lua_bridge::ProtectedCall(L, 0, LUA_MULTRET, &result.error);
+    }
+    if (!ran) {
         result.ok = false;
         lua_settop(L, top);
         return result;

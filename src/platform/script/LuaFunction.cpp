@@ -6,6 +6,7 @@
 #include "platform/log/Log.h"
 #include "platform/script/LuaBridge.h"
 #include "platform/script/LuaProtected.h"
+#include "platform/trace/FrameTrace.h"
 
 namespace tessary {
 
@@ -35,6 +36,14 @@ bool PushArguments(lua_State* L, const script_detail::LuaArg* args, int count) {
                &rest) == LUA_OK;
 }
 
+// The trace name of a held function: where it is defined (lua_getinfo raises no error).
+std::string TracedName(lua_State* L, int ref) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+    lua_Debug ar;
+    if (!lua_getinfo(L, ">S", &ar)) return "script function";
+    return std::string(ar.short_src) + ":" + std::to_string(ar.linedefined);
+}
+
 }  // namespace
 
 bool LuaFunction::CallErased(const script_detail::LuaArg* args, int count, const TypeDesc* resultType,
@@ -54,6 +63,7 @@ bool LuaFunction::CallErased(const script_detail::LuaArg* args, int count, const
         return false;
     }
     bool ok = false;
+    const trace::Scope traced("script", trace::On() ? TracedName(L, ref_->ref()) : std::string());
     try {
         lua_pushcfunction(L, &lua_protected::CatchAll<&lua_bridge::Traceback>);
         lua_rawgeti(L, LUA_REGISTRYINDEX, ref_->ref());

@@ -1,1 +1,1 @@
-tessary_module(platform/script DEPS platform/reflect platform/log LIBS PkgConfig::LUA)
+tessary_module(platform/script DEPS platform/reflect platform/log platform/trace LIBS PkgConfig::LUA)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/log/Log.h"
+#include "platform/trace/FrameTrace.h"
 
 namespace tessary {
 namespace {
@@ -42,6 +43,7 @@ TaskHandle TaskScheduler::Start(Task task, TaskOwner owner) {
 }
 
 void TaskScheduler::RunSlice(detail::TaskEntry& entry, std::coroutine_handle<> at) {
+    const trace::Scope traced("task", "task step", "task", static_cast<std::int64_t>(entry.id));
     detail::TaskEntry* saved = current_;
     current_ = &entry;
     ++entry.running;

@@ -1,1 +1,1 @@
-tessary_module(platform/tasks DEPS platform/time platform/log TEST_LIBS tessary_platform_scene)
+tessary_module(platform/tasks DEPS platform/time platform/log platform/trace TEST_LIBS tessary_platform_scene)

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/trace/FrameTrace.h"
 #include "platform/web/detail/CurlOptions.h"
 #include "platform/web/detail/ResponseHead.h"
 #include "platform/web/detail/TransferWorker.h"
@@ -69,6 +70,10 @@ public:
     HttpTransfer(Impl* owner, uint64_t id, const std::string& url, const HttpRequestOptions& options,
                  bool streamed)
         : owner_(owner), id_(id), maxBody_(options.maxBodyBytes), streamed_(streamed) {
+        if (trace::On()) {
+            traceName_ = trace::WithoutQuery(url);
+            traceStart_ = trace::NowMicros();
+        }
         easy_ = curl_easy_init();
         webdetail::ApplyCommonOptions(easy_, errorBuffer_, url);
         if (options.timeoutSeconds > 0) {
@@ -98,7 +103,12 @@ public:
     void FinishHeaders() { curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headerList_); }
 
     CURL* Easy() const override { return easy_; }
-    void Done(CURLcode result) override { owner_->OnTransferDone(id_, result); }
+    void Done(CURLcode result) override {
+        if (traceStart_ >= 0 && trace::On()) {
+            trace::Complete("web", traceName_, traceStart_, "\"status\": " + std::to_string(head_.status));
+        }
+        owner_->OnTransferDone(id_, result);
+    }
 
     HttpResponse TakeResponse(CURLcode result) {
         HttpResponse response;
@@ -139,6 +149,8 @@ private:
     }
 
     Impl* owner_;
+    std::string traceName_;     // the address without its query (which may carry keys)
+    double traceStart_ = -1.0;  // trace time of the start, or -1 when not tracing
     uint64_t id_;
     CURL* easy_ = nullptr;
     curl_slist* headerList_ = nullptr;

@@ -29,6 +29,19 @@ std::shared_ptr<tessary::Sprite> BoxAssets::BoxAssetsModel::GetSprite() const {
     if (sprite_ && spriteAddress_ == Sprite.asset && spriteObject_.lock() == Sprite.object) return sprite_;
     if (auto image = Sprite.Get<ImageAsset>()) {
         auto texture = std::make_shared<Texture2D>(image->Width(), image->Height());
+        // The decoded rows start at the top; a texture's start at the bottom.
+        const int w = image->Width(), h = image->Height();
+        const std::vector<uint8_t>& rgba = image->Pixels();
+        if (rgba.size() == static_cast<size_t>(w) * h * 4) {
+            std::vector<Color32> pixels(static_cast<size_t>(w) * h);
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    const uint8_t* p = &rgba[(static_cast<size_t>(h - 1 - y) * w + x) * 4];
+                    pixels[static_cast<size_t>(y) * w + x] = Color32(p[0], p[1], p[2], p[3]);
+                }
+            }
+            texture->SetPixels32(pixels);
+        }
         sprite_ = tessary::Sprite::Create(
             texture, Rect(0, 0, static_cast<float>(image->Width()), static_cast<float>(image->Height())));
     } else {

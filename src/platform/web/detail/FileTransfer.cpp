@@ -1,7 +1,5 @@
 #include "platform/web/detail/FileTransfer.h"
 
-#include "platform/web/detail/DurableFiles.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,8 +11,10 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/trace/FrameTrace.h"
 #include "platform/web/HttpRange.h"
 #include "platform/web/detail/CurlOptions.h"
+#include "platform/web/detail/DurableFiles.h"
 #include "platform/web/detail/PartMeta.h"
 
 namespace tessary::webdetail {
@@ -59,7 +59,8 @@ FileTransfer::FileTransfer(const DownloadFile& file, size_t index, std::string u
       partPath_(file.destinationPath + ".part"),
       metaPath_(file.destinationPath + ".part.meta"),
       expectedSha_(ToLowerAscii(file.sha256)),
-      checksum_(!file.sha256.empty()) {}
+      checksum_(!file.sha256.empty()),
+      traceStart_(trace::On() ? trace::NowMicros() : -1.0) {}
 
 FileTransfer::~FileTransfer() {
     ClosePart();
@@ -278,6 +279,10 @@ void FileTransfer::Done(CURLcode result) {
     if (!failed_) Finalize();
     ClosePart();
     if (failed_) KeepOrRemovePart();
+    if (traceStart_ >= 0 && trace::On()) {
+        trace::Complete("download", trace::WithoutQuery(url_), traceStart_,
+                        failed_ ? "\"succeeded\": false" : "\"succeeded\": true");
+    }
     listener_.OnTransferEnd(*this, !failed_, error_);
 }
 

@@ -95,6 +95,7 @@ private:
     bool removePart_ = false;
     bool metaOnDisk_ = false;
     std::string error_;
+    double traceStart_;  // trace time of the start, or -1 when not tracing
 };
 
 }  // namespace tessary::webdetail

@@ -1,0 +1,1 @@
+tessary_module(platform/trace LIBS Threads::Threads)

@@ -137,6 +137,7 @@ bool LoopScrollRect::AddCell(int index, bool atEnd) {
     if (!object) return false;
     Transform* cell = object->transform();
     cell->SetParent(content(), false);
+    object->SetActive(true);  // a copy of an inactive template comes inactive
     if (LoopScrollCellSource* data = dataSource.TryGet()) data->ProvideData(cell, index);
     if (!prefabSource.TryGet() || IsBeingDestroyed()) return false;
     ItemPosMgr& table = Positions();

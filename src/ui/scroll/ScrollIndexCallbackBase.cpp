@@ -21,6 +21,8 @@ void ScrollIndexCallbackBase::Awake() {
 
 void ScrollIndexCallbackBase::OnDestroy() {
     if (Button* button = m_Button.TryGet()) button->onClick.RemoveAllListeners();
+    m_OnClick_InitOnStart.RemoveAllListeners();
+    m_OnClick_Custom.RemoveAllListeners();
     m_OnCellIndexLua = {};
     m_OnRefreshUILua = {};
 }

@@ -252,3 +252,51 @@ TEST(ScrollContainerTest, DragsAcrossARowGoToTheEnclosingColumn) {
 
 }  // namespace
 }  // namespace tessary::testing
+
+namespace tessary::testing {
+namespace {
+
+// The display pass looks up only the cells near the window; after every jump exactly the cells
+// overlapping the window hold objects, in every layout.
+TEST(ScrollContainerTest, OnlyCellsOverlappingTheWindowHoldObjectsAfterJumps) {
+    const auto check = [](ScrollContainerFixture& f, BaseScrollContainer* c, const char* what) {
+        for (const int target : {40, 3, 25, 0, 49, 12}) {
+            ASSERT_TRUE(c->moveToIndex(target, 0.0f, Ease::Unset)) << what;
+            f.Frame();
+            for (int i = 0; i < c->getCellTotalCount(); ++i) {
+                const auto cell = c->getCellDataWithIndex(i);
+                EXPECT_EQ(cell->getCellGO() != nullptr, cell->isVisible()) << what << " cell " << i << " after " << target;
+            }
+        }
+    };
+    {
+        ScrollContainerFixture f;
+        auto* c = f.Make<VerticalScrollContainer>();
+        f.Run("c:setCellDatasByDataList({0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0,"
+              " 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1})");
+        check(f, c, "column");
+    }
+    {
+        ScrollContainerFixture f;
+        auto* c = f.Make<VerticalScrollContainer>(
+            [](VerticalScrollContainer& v) { v.LayoutDirection = EVerticalLayoutDirection::BottomToTop; });
+        f.Run("c:setCellDatasByCellCount(50)");
+        check(f, c, "reversed column");
+    }
+    {
+        ScrollContainerFixture f;
+        auto* c = f.Make<HorizontalScrollContainer>(
+            [](HorizontalScrollContainer& h) { h.LayoutDirection = EHorizontalLayoutDirection::RightToLeft; });
+        f.Run("c:setCellDatasByCellCount(50)");
+        check(f, c, "reversed row");
+    }
+    {
+        ScrollContainerFixture f;
+        auto* c = f.Make<HorizontalGridScrollContainer>([](HorizontalGridScrollContainer& g) { g.mNumCellPerRow = 25; });
+        f.Run("c:setCellDatasByCellCount(50)");
+        check(f, c, "horizontal grid");
+    }
+}
+
+}  // namespace
+}  // namespace tessary::testing

@@ -21,6 +21,7 @@ void ListViewBase::Awake() {
     if (!scroll) scroll = sceneObject()->AddComponent<ScrollRect>();
     mScrollRect = scroll;
     if (!Container.TryGet()) Container = scroll->content();
+    if (!Container.TryGet() && transform()->childCount() > 0) Container = RectTransform::Of(transform()->GetChild(0));
     if (!scroll->content()) scroll->SetContent(Container.TryGet());
     scroll->SetVertical(IsVertical());
     scroll->SetHorizontal(!IsVertical());

@@ -5,7 +5,7 @@
 //   lines  0 .. first-1  [ first .. first+visible ]  .. total        step = item length + spacing
 //          top filler    shown items (sorted)        bottom filler
 //
-// The container (the scroll view's content) is sized for every line. With a layout group on the
+// The container (the scroll view's content, else the first child) is sized for every line. With a layout group on the
 // container (the layout bridge) the group places the items and the fillers become its padding;
 // without one the list places them itself, one per line. Items show selection with the selected
 // colours, faded over FadeDuration; a click on an item with a button toggles its selection.

@@ -277,3 +277,47 @@ TEST(ScrollRectExtensionTest, DragsAcrossTheAxisGoToTheEnclosingScrollView) {
 
 }  // namespace
 }  // namespace tessary::testing
+
+#include "platform/ui/GridLayoutGroup.h"
+
+namespace tessary::testing {
+namespace {
+
+// With a grid on the container, lines hold as many items as fit across and the hidden lines become
+// the grid's padding.
+TEST(ListViewLuaTest, AGridContainerGetsFillersForTheHiddenLines) {
+    ScrollContainerFixture f;
+    RectTransform* root = f.NewRect("Grid", f.canvas, {300, 300});
+    RectTransform* content = f.NewRect("Content", root, {300, 300});
+    auto* grid = content->sceneObject()->AddComponent<GridLayoutGroup>();
+    grid->SetCellSize({100, 100});
+    grid->SetConstraint(GridLayoutGroup::Constraint::FixedColumnCount);
+    grid->SetConstraintCount(3);
+    SceneObject* tile = f.NewRect("Tile", f.canvas, {100, 100})->sceneObject();
+    root->sceneObject()->SetActive(false);
+    auto* list = root->sceneObject()->AddComponent<ListViewLua>();
+    list->DefaultItem = tile->GetHandle();
+    root->sceneObject()->SetActive(true);
+    ASSERT_TRUE(f.env.SetGlobal("list", list));
+    f.Run(R"(
+        list.Render = { new = function() return {} end, Render = function(v, e, i) v.i = i end }
+        local data = {}
+        for i = 1, 30 do data[i] = i end
+        list:SetData(data)
+        list:SetPositionByIndex(7)
+    )");
+    EXPECT_EQ(list->ItemsPerLine(), 3);
+    EXPECT_EQ(list->itemCount(), 12);
+    EXPECT_EQ(f.Int("list:GetFirstVisibleIndex()"), 6);
+    EXPECT_FLOAT_EQ(list->lastTopSize, 200.0f);
+    EXPECT_FLOAT_EQ(list->lastBottomSize, 400.0f);
+    EXPECT_EQ(grid->padding().top, 200);
+    EXPECT_FLOAT_EQ(content->rect().height, 1000.0f);
+    // The grid placed the first shown entry below the top filler.
+    SceneObject* first = content->GetChild(0)->sceneObject();
+    EXPECT_EQ(first->GetComponent<ListViewItem>()->Index, 6);
+    EXPECT_FLOAT_EQ(RectTransform::Of(first->transform())->anchoredPosition().y, -250.0f);
+}
+
+}  // namespace
+}  // namespace tessary::testing

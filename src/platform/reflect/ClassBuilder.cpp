@@ -44,6 +44,7 @@ std::uint32_t ClassBuilderBase::FieldUsage(const TypeDesc& type, std::uint32_t u
     switch (t->kind) {
         case TypeKind::LuaFunction:
         case TypeKind::LuaTable:
+        case TypeKind::LuaValue:
         case TypeKind::Object:
         case TypeKind::Shared:
         case TypeKind::CString:

@@ -268,6 +268,7 @@ json ValueToJson(const TypeDesc& type, const void* value, const JsonObjectCodec*
         case TypeKind::CString:
         case TypeKind::LuaFunction:
         case TypeKind::LuaTable:
+        case TypeKind::LuaValue:
             return nullptr;
     }
     return nullptr;
@@ -280,6 +281,7 @@ bool ValueFromJson(const TypeDesc& type, const json& j, void* value, std::string
         case TypeKind::CString:
         case TypeKind::LuaFunction:
         case TypeKind::LuaTable:
+        case TypeKind::LuaValue:
             return true;
         case TypeKind::Bool:
             if (!j.is_boolean()) {

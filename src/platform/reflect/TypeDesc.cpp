@@ -52,6 +52,8 @@ std::string_view TypeKindName(TypeKind kind) {
             return "LuaFunction";
         case TypeKind::LuaTable:
             return "LuaTable";
+        case TypeKind::LuaValue:
+            return "LuaValue";
     }
     return "?";
 }

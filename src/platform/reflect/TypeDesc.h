@@ -52,6 +52,7 @@ enum class TypeKind : std::uint8_t {
     Bytes,        // std::vector<std::uint8_t>
     LuaFunction,  // held script function (platform/script)
     LuaTable,     // held script table (platform/script)
+    LuaValue,     // any held script value: nil, boolean, number, string or a reference (platform/script)
 };
 
 // The identity of an engine object: a slot index and the slot's generation. Index 0 is "no object".

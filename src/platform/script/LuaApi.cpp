@@ -60,6 +60,8 @@ std::string LuaType(const TypeDesc& type) {
             return "function?";
         case TypeKind::LuaTable:
             return "table?";
+        case TypeKind::LuaValue:
+            return "any";
     }
     return "any";
 }

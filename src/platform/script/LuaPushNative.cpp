@@ -8,6 +8,7 @@
 
 #include "platform/reflect/ClassInfo.h"
 #include "platform/script/LuaBridge.h"
+#include "platform/script/LuaValue.h"
 #include "platform/script/LuaProtected.h"
 
 namespace tessary::lua_bridge {
@@ -165,6 +166,28 @@ void PushNative(lua_State* L, const TypeDesc& type, const void* value) {
             const auto& ref = type.kind == TypeKind::LuaFunction
                                   ? static_cast<const LuaFunction*>(value)->ref()
                                   : static_cast<const LuaTable*>(value)->ref();
+            if (ref && ref->state() && ref->link() == ImplOf(L).link.get()) {
+                lua_rawgeti(L, LUA_REGISTRYINDEX, ref->ref());
+            } else {
+                lua_pushnil(L);
+            }
+            return;
+        }
+        case TypeKind::LuaValue: {
+            const auto& v = *static_cast<const LuaValue*>(value);
+            switch (v.type()) {
+                case LuaValue::Type::Nil: lua_pushnil(L); return;
+                case LuaValue::Type::Boolean: lua_pushboolean(L, v.AsBool() ? 1 : 0); return;
+                case LuaValue::Type::Integer: lua_pushinteger(L, static_cast<lua_Integer>(v.AsInteger())); return;
+                case LuaValue::Type::Number: lua_pushnumber(L, static_cast<lua_Number>(v.AsNumber())); return;
+                case LuaValue::Type::String: {
+                    const std::string s = v.AsString();
+                    lua_pushlstring(L, s.data(), s.size());
+                    return;
+                }
+                default: break;
+            }
+            const auto& ref = v.ref();
             if (ref && ref->state() && ref->link() == ImplOf(L).link.get()) {
                 lua_rawgeti(L, LUA_REGISTRYINDEX, ref->ref());
             } else {

@@ -15,6 +15,7 @@
 #include "platform/reflect/ClassInfo.h"
 #include "platform/reflect/EnumInfo.h"
 #include "platform/script/LuaBridge.h"
+#include "platform/script/LuaValue.h"
 #include "platform/script/LuaProtected.h"
 
 namespace tessary::lua_bridge {
@@ -316,6 +317,9 @@ Conv ToNative(lua_State* L, int idx, const TypeDesc& type, void* out, std::strin
             }
             return Conv::Ok;
         }
+        case TypeKind::LuaValue:
+            *static_cast<LuaValue*>(out) = ToLuaValue(L, idx);
+            return Conv::Ok;
     }
     return Mismatch(L, idx, type, message);
 }

@@ -52,6 +52,8 @@ int MatchScore(lua_State* L, int idx, const TypeDesc& type) {
             return luaType == LUA_TTABLE ? 2 : luaType == LUA_TNIL ? 1 : 0;
         case TypeKind::LuaFunction:
             return luaType == LUA_TFUNCTION ? 2 : luaType == LUA_TNIL ? 1 : 0;
+        case TypeKind::LuaValue:
+            return 1;
         default:
             return 0;
     }
@@ -80,6 +82,8 @@ std::string ExpectedName(const TypeDesc& type) {
             return "function";
         case TypeKind::Void:
             return "nothing";
+        case TypeKind::LuaValue:
+            return "any value";
         default:
             return "number";
     }

@@ -59,4 +59,15 @@ private:
     std::shared_ptr<script_detail::LuaRef> ref_;
 };
 
+// Held as "any value" by reflected fields and arguments (a script object the framework only carries).
+template <>
+struct ReflectTypeCustom<LuaValue> {
+    static constexpr bool kDefined = true;
+    static TypeDesc Make() {
+        TypeDesc d = reflect_detail::Basic<LuaValue>(TypeKind::LuaValue);
+        d.equal = nullptr;
+        return d;
+    }
+};
+
 }  // namespace tessary

@@ -329,11 +329,72 @@ void BaseScrollContainer::ClearCell(CellData& cell) {
     if (cell.isVisible() || cell.CellGO.TryGet()) HideCell(cell);
 }
 
+int BaseScrollContainer::MeasureWindowOrder() const {
+    const int n = getCellTotalCount();
+    if (n < 2) return 1;
+    const bool vertical = IsVerticalAxis();
+    bool ascending = true, descending = true;
+    for (int i = 1; i < n && (ascending || descending); ++i) {
+        const Rect& a = (*mCellDatas)[i - 1]->CellRect;
+        const Rect& b = (*mCellDatas)[i]->CellRect;
+        const float a0 = vertical ? a.yMin() : a.xMin(), a1 = vertical ? a.yMax() : a.xMax();
+        const float b0 = vertical ? b.yMin() : b.xMin(), b1 = vertical ? b.yMax() : b.xMax();
+        if (b0 < a0 || b1 < a1) ascending = false;
+        if (b0 > a0 || b1 > a1) descending = false;
+    }
+    return ascending ? 1 : descending ? -1 : 0;
+}
+
+void BaseScrollContainer::CandidateRange(int& first, int& last) const {
+    const int n = getCellTotalCount();
+    first = 0;
+    last = n - 1;
+    if (n == 0 || mWindowOrder == 0) return;
+    const bool vertical = IsVerticalAxis();
+    const float m0 = vertical ? mMaskRect.yMin() : mMaskRect.xMin();
+    const float m1 = vertical ? mMaskRect.yMax() : mMaskRect.xMax();
+    const auto lo = [&](int i) { const Rect& r = (*mCellDatas)[i]->CellRect; return vertical ? r.yMin() : r.xMin(); };
+    const auto hi = [&](int i) { const Rect& r = (*mCellDatas)[i]->CellRect; return vertical ? r.yMax() : r.xMax(); };
+    // First index for which pred turns true, pred being monotonic (false... true...).
+    const auto search = [n](const auto& pred) {
+        int a = 0, b = n;
+        while (a < b) {
+            const int mid = a + (b - a) / 2;
+            if (pred(mid)) b = mid; else a = mid + 1;
+        }
+        return a;
+    };
+    if (mWindowOrder > 0) {
+        first = search([&](int i) { return hi(i) > m0; });
+        last = search([&](int i) { return lo(i) >= m1; }) - 1;
+    } else {
+        first = search([&](int i) { return lo(i) < m1; });
+        last = search([&](int i) { return hi(i) <= m0; }) - 1;
+    }
+}
+
 void BaseScrollContainer::DisplayPass(bool refreshSizes) {
     UpdateWindowPosition();
     if (!mCellDatas) return;
-    // Callbacks may change the cell list: walk a copy.
-    const CellDataList cells = *mCellDatas;
+    const int n = getCellTotalCount();
+    int from = 0, to = n - 1;
+    if (mFullPassPending || refreshSizes) {
+        mWindowOrder = MeasureWindowOrder();
+        mFullPassPending = false;
+    } else {
+        CandidateRange(from, to);
+        if (mShownFirst <= mShownLast) {
+            from = std::min(from, mShownFirst);
+            to = std::max(to, mShownLast);
+        }
+        from = std::max(from, 0);
+        to = std::min(to, n - 1);
+    }
+    // Callbacks may change the cell list: walk a copy (a reused buffer; a nested pass makes its own).
+    CellDataList cells = std::move(mPassScratch);
+    cells.clear();
+    if (from <= to) cells.assign(mCellDatas->begin() + from, mCellDatas->begin() + to + 1);
+    int shownFirst = n, shownLast = -1;
     for (const auto& cell : cells) {
         if (cell->mOwnerContainer != this) continue;
         if (cell->isVisible()) {
@@ -347,6 +408,17 @@ void BaseScrollContainer::DisplayPass(bool refreshSizes) {
         } else if (cell->CellGO.TryGet()) {
             HideCell(*cell);
         }
+        if (cell->CellGO.TryGet()) {
+            shownFirst = std::min(shownFirst, cell->CellIndex);
+            shownLast = std::max(shownLast, cell->CellIndex);
+        }
+    }
+    cells.clear();
+    if (mPassScratch.capacity() < cells.capacity()) mPassScratch = std::move(cells);
+    // A pass that the callbacks re-entered with a new layout leaves the range to the next full pass.
+    if (!mFullPassPending) {
+        mShownFirst = shownFirst;
+        mShownLast = shownLast;
     }
 }
 
@@ -369,17 +441,6 @@ float BaseScrollContainer::Fraction(float distance, float length) {
     return std::fabs(length) < 1e-6f ? 0.0f : distance / length;
 }
 
-float BaseScrollContainer::IndexFromPositions(float s, const std::vector<float>& starts,
-                                              const std::vector<float>& sizes) {
-    const std::size_t n = starts.size();
-    if (n == 0) return 0.0f;
-    if (s < starts[0]) return Fraction(s - starts[0], sizes[0]);
-    for (std::size_t i = 0; i + 1 < n; ++i)
-        if (starts[i] <= s && s <= starts[i + 1])
-            return static_cast<float>(i) + Fraction(s - starts[i], starts[i + 1] - starts[i]);
-    return static_cast<float>(n - 1) + Fraction(s - starts[n - 1], sizes[n - 1]);
-}
-
 void BaseScrollContainer::SetCellGeometry(CellData& cell, Vector2 pos, Vector2 window, int index) {
     cell.AnchorMin = cell.AnchorMax = cell.Pivot = mScrollAnchorPosition;
     cell.CellIndex = index;
@@ -390,6 +451,7 @@ void BaseScrollContainer::SetCellGeometry(CellData& cell, Vector2 pos, Vector2 w
 }
 
 void BaseScrollContainer::SizeAndPlaceContent(float needed, std::optional<Vector2> position, bool keepContent) {
+    mFullPassPending = true;
     RectTransform* content = mRectContent.TryGet();
     const Vector2 size = ContainerSize();
     const bool vertical = IsVerticalAxis();

@@ -150,10 +150,19 @@ protected:
     void SizeAndPlaceContent(float needed, std::optional<Vector2> position, bool keepContent);
     // Fraction between two positions, 0 for a zero-length step.
     static float Fraction(float distance, float length);
-    static float IndexFromPositions(float s, const std::vector<float>& starts, const std::vector<float>& sizes);
+    // The scroll index for position s over n cells whose starts ascend (binary search, so a frame
+    // of scrolling costs O(log n)): start(i) and size(i) give cell i's start and length.
+    template <class StartFn, class SizeFn>
+    static float IndexFromPositions(float s, int n, const StartFn& start, const SizeFn& size);
     void SetCellGeometry(CellData& cell, Vector2 pos, Vector2 window, int index);
 
     void DisplayPass(bool refreshSizes);
+    // The index range [first, last] of the cells that can overlap the window; the whole list while
+    // the cells' window rectangles are not ordered along the axis.
+    void CandidateRange(int& first, int& last) const;
+    // Whether the window rectangles ascend (1) or descend (-1) along the axis with the index, 0 when
+    // neither; measured after every layout.
+    int MeasureWindowOrder() const;
     void ShowCell(CellData& cell);
     void HideCell(CellData& cell);
     void ApplyGeometry(CellData& cell) const;
@@ -183,6 +192,29 @@ protected:
     std::vector<int> mTemplateIds;
     Vector2 mCenterPositionOffset;
     bool mListening = false;
+    // Display-pass bookkeeping: after a layout the next pass walks every cell; later passes walk
+    // only the cells that can overlap the window plus those that had objects in the last pass.
+    bool mFullPassPending = true;
+    int mWindowOrder = 0;
+    int mShownFirst = 0, mShownLast = -1;
+    CellDataList mPassScratch;
 };
+
+template <class StartFn, class SizeFn>
+float BaseScrollContainer::IndexFromPositions(float s, int n, const StartFn& start, const SizeFn& size) {
+    if (n <= 0) return 0.0f;
+    if (s < start(0)) return Fraction(s - start(0), size(0));
+    // The first i with start(i + 1) >= s; start(i) <= s holds for it as the starts ascend.
+    int lo = 1, hi = n;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (start(mid) < s) lo = mid + 1; else hi = mid;
+    }
+    if (lo < n) {
+        const int i = lo - 1;
+        return static_cast<float>(i) + Fraction(s - start(i), start(i + 1) - start(i));
+    }
+    return static_cast<float>(n - 1) + Fraction(s - start(n - 1), size(n - 1));
+}
 
 }  // namespace tessary

@@ -70,12 +70,11 @@ void VerticalGridScrollContainer::Layout(std::optional<Vector2> position, bool k
 
 float VerticalGridScrollContainer::ComputeScrollIndex() const {
     const GridShape g = ShapeOf(mCellDatas, mNumCellPerRow);
-    std::vector<float> starts, sizes;
-    for (int r = 0; r < g.rows; ++r) {
-        starts.push_back((*mCellDatas)[r * g.perRow]->mRectAbsPos.y);
-        sizes.push_back(g.cell.y);
-    }
-    return IndexFromPositions(std::fabs(CurrentScrollPosition()), starts, sizes) * static_cast<float>(g.perRow);
+    const CellDataList* cells = mCellDatas ? &*mCellDatas : nullptr;
+    return IndexFromPositions(
+               std::fabs(CurrentScrollPosition()), g.rows,
+               [&](int r) { return (*cells)[r * g.perRow]->mRectAbsPos.y; }, [&](int) { return g.cell.y; }) *
+           static_cast<float>(g.perRow);
 }
 
 void VerticalGridScrollContainer::UpdateMaxCorrectIndex() {
@@ -129,12 +128,10 @@ void HorizontalGridScrollContainer::Layout(std::optional<Vector2> position, bool
 
 float HorizontalGridScrollContainer::ComputeScrollIndex() const {
     const GridShape g = ShapeOf(mCellDatas, mNumCellPerRow);
-    std::vector<float> starts, sizes;
-    for (int c = 0; c < g.columns; ++c) {
-        starts.push_back((*mCellDatas)[c]->mRectAbsPos.x);
-        sizes.push_back(g.cell.x);
-    }
-    return IndexFromPositions(std::fabs(CurrentScrollPosition()), starts, sizes);
+    const CellDataList* cells = mCellDatas ? &*mCellDatas : nullptr;
+    return IndexFromPositions(
+        std::fabs(CurrentScrollPosition()), g.columns,
+        [&](int c) { return (*cells)[c]->mRectAbsPos.x; }, [&](int) { return g.cell.x; });
 }
 
 void HorizontalGridScrollContainer::UpdateMaxCorrectIndex() {

@@ -48,13 +48,10 @@ float VerticalScrollContainer::CurrentScrollPosition() const {
 }
 
 float VerticalScrollContainer::ComputeScrollIndex() const {
-    std::vector<float> starts, sizes;
-    if (mCellDatas)
-        for (const auto& cell : *mCellDatas) {
-            starts.push_back(cell->mRectAbsPos.y);
-            sizes.push_back(cell->mCellSize.y);
-        }
-    return IndexFromPositions(std::fabs(CurrentScrollPosition()), starts, sizes);
+    const CellDataList* cells = mCellDatas ? &*mCellDatas : nullptr;
+    return IndexFromPositions(
+        std::fabs(CurrentScrollPosition()), getCellTotalCount(),
+        [cells](int i) { return (*cells)[i]->mRectAbsPos.y; }, [cells](int i) { return (*cells)[i]->mCellSize.y; });
 }
 
 void VerticalScrollContainer::UpdateWindowPosition() {
@@ -126,13 +123,10 @@ float HorizontalScrollContainer::CurrentScrollPosition() const {
 }
 
 float HorizontalScrollContainer::ComputeScrollIndex() const {
-    std::vector<float> starts, sizes;
-    if (mCellDatas)
-        for (const auto& cell : *mCellDatas) {
-            starts.push_back(cell->mRectAbsPos.x);
-            sizes.push_back(cell->mCellSize.x);
-        }
-    return IndexFromPositions(std::fabs(CurrentScrollPosition()), starts, sizes);
+    const CellDataList* cells = mCellDatas ? &*mCellDatas : nullptr;
+    return IndexFromPositions(
+        std::fabs(CurrentScrollPosition()), getCellTotalCount(),
+        [cells](int i) { return (*cells)[i]->mRectAbsPos.x; }, [cells](int i) { return (*cells)[i]->mCellSize.x; });
 }
 
 void HorizontalScrollContainer::UpdateWindowPosition() {

@@ -288,3 +288,34 @@ TEST_F(LuaBridgeTest, StackStaysBalancedOverManyCalls) {
 
 }  // namespace
 }  // namespace tessary::test
+
+namespace tessary::test {
+namespace {
+
+// A field typed as any value keeps what the script stored - plain values by value, tables and
+// functions by reference - and gives it back unchanged.
+TEST_F(LuaTest, AnyValueFieldsCarryEveryKindOfScriptValue) {
+    Run("k = native.Counter()");
+    const struct {
+        const char* value;
+        const char* check;
+    } cases[] = {
+        {"nil", "v == nil"},
+        {"true", "v == true"},
+        {"42", "math.type(v) == 'integer' and v == 42"},
+        {"2.5", "v == 2.5"},
+        {"'text\\0more'", "v == 'text\\0more'"},
+        {"shared", "v == shared and v.n == 1"},
+        {"fn", "v == fn and v() == 7"},
+    };
+    Run("shared = {n = 1}; fn = function() return 7 end");
+    for (const auto& c : cases) {
+        Run(std::string("k.anything = ") + c.value);
+        EXPECT_TRUE(Run(std::string("local v = k.anything; return ") + c.check).AsBool()) << c.value;
+    }
+    Run("k.anything = shared; shared = nil; collectgarbage()");
+    EXPECT_EQ(Run("return k.anything.n").AsInteger(), 1);  // held while the field holds it
+}
+
+}  // namespace
+}  // namespace tessary::test

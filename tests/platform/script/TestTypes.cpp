@@ -42,6 +42,7 @@ void Counter::Reflect(ClassBuilder<Counter>& c) {
     c.Field("payload", &Counter::payload);
     c.Field("onChange", &Counter::onChange).Doc("called with (counter, value)");
     c.Field("userData", &Counter::userData);
+    c.Field("anything", &Counter::anything).Doc("any script value");
     c.Property("total", &Counter::Total, &Counter::SetTotal);
     c.Property("readTotal", &Counter::Total);
     c.Method("Add", static_cast<int (Counter::*)(int)>(&Counter::Add)).Args({"n"}).Doc("adds n");

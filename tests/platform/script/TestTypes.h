@@ -12,6 +12,7 @@
 #include "platform/reflect/ClassBuilder.h"
 #include "platform/script/LuaFunction.h"
 #include "platform/script/LuaTable.h"
+#include "platform/script/LuaValue.h"
 
 namespace tessary::test {
 
@@ -42,6 +43,7 @@ public:
     std::vector<std::uint8_t> payload;
     LuaFunction onChange;
     LuaTable userData;
+    LuaValue anything;
 
     // Overloads by arity and, at arity 1, by type.
     int Add(int n) { return count += n; }

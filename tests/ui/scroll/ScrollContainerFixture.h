@@ -88,6 +88,11 @@ struct ScrollContainerFixture {
         EXPECT_TRUE(r.ok) << r.error;
         return r.ok ? r.values.at(0).To<int>().value_or(-999) : -999;
     }
+    std::string Str(const std::string& expr) {
+        const LuaResult r = env.DoString("return " + expr);
+        EXPECT_TRUE(r.ok) << r.error;
+        return r.ok ? r.values.at(0).AsString() : std::string();
+    }
     void Frame(double dt = 0.05, int count = 1) {
         for (int i = 0; i < count; ++i) {
             clock->Advance(dt);

@@ -211,3 +211,92 @@ TEST(ScrollContainerTest, ScriptViewsAreMadeOnceAndClearedWithTheCell) {
 
 }  // namespace
 }  // namespace tessary::testing
+
+namespace tessary::testing {
+namespace {
+
+// A vertical drag that starts on a row inside a column scrolls the column until the drag ends; a
+// drag along the row stays with the row.
+TEST(ScrollContainerTest, DragsAcrossARowGoToTheEnclosingColumn) {
+    ScrollContainerFixture f;
+    auto* column = f.Make<VerticalScrollContainer>();
+    f.Run("c:setCellDatasByCellCount(20)");
+    auto* row = f.Make<HorizontalScrollContainer>(
+        [&](HorizontalScrollContainer& h) { h.EventBubbleContainerParent = column; }, {300, 100});
+    f.Run("c:setCellDatasByCellCount(10)");
+
+    PointerEventData e(nullptr);
+    e.button = PointerEventData::InputButton::Left;
+    e.pressPosition = e.position = Vector2(400, 300);
+    e.delta = Vector2(0, 20);
+    row->OnBeginDrag(e);
+    EXPECT_TRUE(row->isDistaching());
+    EXPECT_FALSE(row->scrollRect()->enabled());
+    for (int i = 0; i < 5; ++i) {
+        e.position = e.position + e.delta;
+        row->OnDrag(e);
+    }
+    EXPECT_EQ(column->currentScrollDir(), EScrollDir::ScrollUp);
+    EXPECT_GT(column->RectContentTrasform()->anchoredPosition().y, 0.0f);
+    row->OnEndDrag(e);
+    EXPECT_FALSE(row->isDistaching());
+    EXPECT_TRUE(row->scrollRect()->enabled());
+
+    e.delta = Vector2(-20, 0);
+    row->OnBeginDrag(e);
+    EXPECT_FALSE(row->isDistaching());
+    row->OnDrag(e);
+    EXPECT_EQ(row->currentScrollDir(), EScrollDir::ScrollLeft);
+    row->OnEndDrag(e);
+}
+
+}  // namespace
+}  // namespace tessary::testing
+
+namespace tessary::testing {
+namespace {
+
+// The display pass looks up only the cells near the window; after every jump exactly the cells
+// overlapping the window hold objects, in every layout.
+TEST(ScrollContainerTest, OnlyCellsOverlappingTheWindowHoldObjectsAfterJumps) {
+    const auto check = [](ScrollContainerFixture& f, BaseScrollContainer* c, const char* what) {
+        for (const int target : {40, 3, 25, 0, 49, 12}) {
+            ASSERT_TRUE(c->moveToIndex(target, 0.0f, Ease::Unset)) << what;
+            f.Frame();
+            for (int i = 0; i < c->getCellTotalCount(); ++i) {
+                const auto cell = c->getCellDataWithIndex(i);
+                EXPECT_EQ(cell->getCellGO() != nullptr, cell->isVisible()) << what << " cell " << i << " after " << target;
+            }
+        }
+    };
+    {
+        ScrollContainerFixture f;
+        auto* c = f.Make<VerticalScrollContainer>();
+        f.Run("c:setCellDatasByDataList({0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0,"
+              " 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1})");
+        check(f, c, "column");
+    }
+    {
+        ScrollContainerFixture f;
+        auto* c = f.Make<VerticalScrollContainer>(
+            [](VerticalScrollContainer& v) { v.LayoutDirection = EVerticalLayoutDirection::BottomToTop; });
+        f.Run("c:setCellDatasByCellCount(50)");
+        check(f, c, "reversed column");
+    }
+    {
+        ScrollContainerFixture f;
+        auto* c = f.Make<HorizontalScrollContainer>(
+            [](HorizontalScrollContainer& h) { h.LayoutDirection = EHorizontalLayoutDirection::RightToLeft; });
+        f.Run("c:setCellDatasByCellCount(50)");
+        check(f, c, "reversed row");
+    }
+    {
+        ScrollContainerFixture f;
+        auto* c = f.Make<HorizontalGridScrollContainer>([](HorizontalGridScrollContainer& g) { g.mNumCellPerRow = 25; });
+        f.Run("c:setCellDatasByCellCount(50)");
+        check(f, c, "horizontal grid");
+    }
+}
+
+}  // namespace
+}  // namespace tessary::testing

@@ -37,6 +37,7 @@ function Main.Start()
         frames = frames + 1
     end
     require("App/ListScreen").Show()
+    require("App/MenuScreen").Show()
     require("App/ChatLine").Show()
     require("App/BoxPuzzle").Show()
     require("App/GuideScreen").Show()

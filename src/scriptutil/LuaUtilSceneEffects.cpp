@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "actors/AdventureChangeMask.h"
 #include "actors/Enviroment.h"
@@ -43,6 +44,11 @@ T& FirstBelow(SceneObject* go, const char* function) {
         throw std::runtime_error(std::string("LuaUtil.") + function + ": no " + std::string(T::StaticTypeName()) +
                                  " in " + go->name());
     return *found;
+}
+
+// Every ChangeMaterialBlock on the object and below it, inactive ones included.
+std::vector<ChangeMaterialBlock*> Blocks(SceneObject* go, const char* function, const char* argument) {
+    return Require(go, function, argument).GetComponentsInChildren<ChangeMaterialBlock>(true);
 }
 
 }  // namespace
@@ -96,7 +102,8 @@ void LuaUtilSceneEffects::SetPixelProcess(SceneObject* sceneObject, const Vector
 
 void LuaUtilSceneEffects::SetPixelProcessStatus(SceneObject* sceneObject, int status) {
     // Any number is kept: the ring treats statuses other than Spread and Back as "reset".
-    FirstBelow<PixelProcess>(sceneObject, "SetPixelProcessStatus").SetStatus(static_cast<PixelProcess::PixelStatus>(status));
+    FirstBelow<PixelProcess>(sceneObject, "SetPixelProcessStatus")
+        .SetStatus(static_cast<PixelProcess::PixelStatus>(status));
 }
 
 void LuaUtilSceneEffects::ClosePixelProcess(SceneObject* sceneObject) {
@@ -117,14 +124,12 @@ void LuaUtilSceneEffects::ChangeDayTime(SceneObject* go, bool isDayTime) {
 }
 
 void LuaUtilSceneEffects::ChangeAdventureScreenMaterial(SceneObject* go, const Color& color) {
-    for (ChangeMaterialBlock* block :
-         Require(go, "ChangeAdventureScreenMaterial").GetComponentsInChildren<ChangeMaterialBlock>(true))
+    for (ChangeMaterialBlock* block : Blocks(go, "ChangeAdventureScreenMaterial", "go"))
         block->ChangeMaterialParams(color);
 }
 
 void LuaUtilSceneEffects::ChangeAdventureScreenMaterialTween(SceneObject* go, const Color& color, float duration) {
-    for (ChangeMaterialBlock* block :
-         Require(go, "ChangeAdventureScreenMaterialTween").GetComponentsInChildren<ChangeMaterialBlock>(true))
+    for (ChangeMaterialBlock* block : Blocks(go, "ChangeAdventureScreenMaterialTween", "go"))
         block->ChangeMaterialParams(color, duration);
 }
 
@@ -132,7 +137,8 @@ int LuaUtilSceneEffects::SetAdventureScreenMaterialDefault(SceneObject* maskObje
     if (!maskObject) return -1;
     for (const AdventureChangeMask* mask : maskObject->GetComponentsInChildren<AdventureChangeMask>(false)) {
         if (!mask->isDefault) continue;
-        ChangeAdventureScreenMaterial(matGo, mask->color);
+        for (ChangeMaterialBlock* block : Blocks(matGo, "SetAdventureScreenMaterialDefault", "matGo"))
+            block->ChangeMaterialParams(mask->color);
         return mask->_uid;
     }
     return -1;
@@ -149,7 +155,8 @@ Color LuaUtilSceneEffects::GetAdventureScreenMaterialColor(SceneObject* maskObje
 int LuaUtilSceneEffects::SetAdventureScreenMaterialColor(SceneObject* maskObject, SceneObject* matGo,
                                                          const Color& color) {
     if (!maskObject) return -1;
-    ChangeAdventureScreenMaterial(matGo, color);
+    for (ChangeMaterialBlock* block : Blocks(matGo, "SetAdventureScreenMaterialColor", "matGo"))
+        block->ChangeMaterialParams(color);
     for (const AdventureChangeMask* mask : maskObject->GetComponentsInChildren<AdventureChangeMask>(true))
         if (mask->color == color) return mask->_uid;
     return -1;

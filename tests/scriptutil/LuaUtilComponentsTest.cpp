@@ -346,7 +346,8 @@ TEST_F(LuaUtilComponentsTest, MissingComponentsAreScriptErrorsNamingThem) {
         EXPECT_NE(r.error.find(c.component), std::string::npos) << r.error;
     }
     for (const char* call : {"ProcessDead(nil)", "SetNpcHook(nil, 1, 1, 1, 1, 1, 0, 0, 0)", "SetNpcActive(nil, true)",
-                             "ClosePixelProcess(nil)", "SetAlphaTransTime(nil, 1, 1)"}) {
+                             "ClosePixelProcess(nil)", "SetAlphaTransTime(nil, 1, 1)",
+                             "SetAdventureScreenMaterialColor(plain, nil, native.Color(1, 1, 1, 1))"}) {
         const LuaResult r = env->DoString(std::string("native.LuaUtil.") + call);
         EXPECT_FALSE(r.ok) << call;
         EXPECT_NE(r.error.find("is nil"), std::string::npos) << r.error;

@@ -2,12 +2,12 @@
 
 #include <stdexcept>
 
+#include "actors/AnimationEventView.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/PlayableDirector.h"
 #include "platform/anim/SkeletonAnimation.h"
 #include "script/LuaUtil.h"
-#include "scriptutil/ReflectedCall.h"
 
 namespace tessary {
 
@@ -18,24 +18,28 @@ SceneObject& Require(SceneObject* go, const char* function, const char* argument
     return *go;
 }
 
-Component& EventView(SceneObject* go, const char* function) {
-    Component* view = reflected::Find(&Require(go, function), "AnimationEventView");
+AnimationEventView& EventView(SceneObject* go, const char* function) {
+    AnimationEventView* view = Require(go, function).GetComponent<AnimationEventView>();
     if (!view) throw std::runtime_error(std::string("LuaUtil.") + function + ": " + go->name() + " has no AnimationEventView");
     return *view;
 }
 
 }  // namespace
 
-void LuaUtilAnimation::ProcessDead(SceneObject* go) { reflected::Set(EventView(go, "ProcessDead"), "dead", true); }
+void LuaUtilAnimation::ProcessDead(SceneObject* go) { EventView(go, "ProcessDead").dead = true; }
 
 void LuaUtilAnimation::Revive(SceneObject* go) {
-    Component& view = EventView(go, "Revive");
-    reflected::Set(view, "dead", false);
-    reflected::Set(view, "revive", true);
+    AnimationEventView& view = EventView(go, "Revive");
+    view.dead = false;
+    view.revive = true;
 }
 
 void LuaUtilAnimation::Frozen(SceneObject* go, bool isIce) {
-    reflected::Call(EventView(go, "Frozen"), isIce ? "Ice" : "BackToIce");
+    AnimationEventView& view = EventView(go, "Frozen");
+    if (isIce)
+        view.Ice();
+    else
+        view.BackToIce();
 }
 
 void LuaUtilAnimation::SetAnimationTrigger(SceneObject* go, const std::string& trigger) {

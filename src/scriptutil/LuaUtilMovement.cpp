@@ -4,6 +4,7 @@
 
 #include "actors/CameraControl.h"
 #include "actors/DefineMove.h"
+#include "actors/HookData.h"
 #include "actors/PlayerMoveAgent.h"
 #include "platform/anim/Animator.h"
 #include "platform/log/Log.h"
@@ -156,7 +157,7 @@ std::vector<Vector3> LuaUtilMovement::GetNavMeshPath(const Vector3& startPoint, 
 }
 
 Transform* LuaUtilMovement::GetNavigation(SceneObject* go) {
-    Component* builder = Require(go, "GetNavigation").GetComponentInChildren("BuildNavMesh", false);
+    BuildNavMesh* builder = Require(go, "GetNavigation").GetComponentInChildren<BuildNavMesh>(false);
     return builder ? builder->transform() : nullptr;
 }
 

@@ -3,13 +3,20 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "actors/AdventureChangeMask.h"
+#include "actors/Enviroment.h"
+#include "actors/NpcHook.h"
+#include "actors/NpcTrigger.h"
+#include "actors/PixelProcess.h"
+#include "actors/SceneTweaks.h"
+#include "actors/TweenChange.h"
 #include "platform/fx/VideoPlayer.h"
 #include "platform/log/Log.h"
 #include "platform/scene/World.h"
 #include "script/LuaUtil.h"
 #include "script/ScriptHost.h"
-#include "scriptutil/ReflectedCall.h"
 
 namespace tessary {
 
@@ -20,59 +27,58 @@ SceneObject& Require(SceneObject* go, const char* function, const char* argument
     return *go;
 }
 
-Component& ComponentOf(SceneObject* go, const char* type, const char* function, const char* argument = "go") {
-    Component* found = reflected::Find(&Require(go, function, argument), type);
-    if (!found) throw std::runtime_error(std::string("LuaUtil.") + function + ": " + go->name() + " has no " + type);
+template <class T>
+T& ComponentOf(SceneObject* go, const char* function, const char* argument = "go") {
+    T* found = Require(go, function, argument).GetComponent<T>();
+    if (!found)
+        throw std::runtime_error(std::string("LuaUtil.") + function + ": " + go->name() + " has no " +
+                                 std::string(T::StaticTypeName()));
     return *found;
 }
 
-Component& FirstBelow(SceneObject* go, const char* type, const char* function) {
-    Component* found = Require(go, function, "sceneObject").GetComponentInChildren(type, false);
-    if (!found) throw std::runtime_error(std::string("LuaUtil.") + function + ": no " + type + " in " + go->name());
+// The first one on the object or below it (active objects only).
+template <class T>
+T& FirstBelow(SceneObject* go, const char* function) {
+    T* found = Require(go, function, "sceneObject").GetComponentInChildren<T>(false);
+    if (!found)
+        throw std::runtime_error(std::string("LuaUtil.") + function + ": no " + std::string(T::StaticTypeName()) +
+                                 " in " + go->name());
     return *found;
 }
 
-// The masks below maskObject (active ones only, or all).
-std::vector<Component*> Masks(SceneObject& maskObject, bool includeInactive) {
-    return maskObject.GetComponentsInChildren("AdventureChangeMask", includeInactive);
+// Every ChangeMaterialBlock on the object and below it, inactive ones included.
+std::vector<ChangeMaterialBlock*> Blocks(SceneObject* go, const char* function, const char* argument) {
+    return Require(go, function, argument).GetComponentsInChildren<ChangeMaterialBlock>(true);
 }
 
 }  // namespace
 
 void LuaUtilSceneEffects::SetEnviromentTrigger(int index) {
-    World* world = World::Current();
-    if (!world) return;
-    for (SceneObject* root : world->rootObjects()) {
-        if (Component* env = root->GetComponentInChildren("Enviroment", false)) {
-            reflected::Call(*env, "SetTrigger", index);
-            return;
-        }
-    }
+    if (Enviroment* env = Enviroment::GetInstance()) env->SetTrigger(index);
 }
 
 void LuaUtilSceneEffects::SetNpcHook(SceneObject* go, float moveRadius, float minDistance, float minDuration,
                                      float maxDuration, float moveSpeed, float x, float y, float z) {
     SceneObject& npc = Require(go, "SetNpcHook");
-    Component* hook = reflected::Find(&npc, "NpcHook");
-    if (!hook) hook = npc.AddComponent("NpcHook");
-    if (!hook) throw std::runtime_error("LuaUtil.SetNpcHook: NpcHook is not a registered component");
-    reflected::Set(*hook, "moveRadius", moveRadius);
-    reflected::Set(*hook, "minMoveDistance", minDistance);
-    reflected::Set(*hook, "minDuration", minDuration);
-    reflected::Set(*hook, "maxDuration", maxDuration);
-    reflected::Set(*hook, "moveSpeed", moveSpeed);
-    reflected::Call(*hook, "SetCenterPosition", Vector3(x, y, z));
-    reflected::Call(*hook, "StartStatus");
+    NpcHook* hook = npc.GetComponent<NpcHook>();
+    if (!hook) hook = npc.AddComponent<NpcHook>();
+    hook->moveRadius = moveRadius;
+    hook->minMoveDistance = minDistance;
+    hook->minDuration = minDuration;
+    hook->maxDuration = maxDuration;
+    hook->moveSpeed = moveSpeed;
+    hook->SetCenterPosition(Vector3(x, y, z));
+    hook->StartStatus();
 }
 
 void LuaUtilSceneEffects::RemoveNpcHook(SceneObject* go) {
-    Component& hook = ComponentOf(go, "NpcHook", "RemoveNpcHook");
-    reflected::Set(hook, "isDisable", true);
+    auto& hook = ComponentOf<NpcHook>(go, "RemoveNpcHook");
+    hook.SetIsDisable(true);
     Destroy(&hook);
 }
 
 void LuaUtilSceneEffects::SetNpcActive(SceneObject* npcObj, bool active) {
-    reflected::Call(ComponentOf(npcObj, "NpcTrigger", "SetNpcActive", "npcObj"), "SetActive", active);
+    ComponentOf<NpcTrigger>(npcObj, "SetNpcActive", "npcObj").SetActive(active);
 }
 
 LuaTable LuaUtilSceneEffects::GetAllNpc(SceneObject* sceneObject) {
@@ -81,9 +87,9 @@ LuaTable LuaUtilSceneEffects::GetAllNpc(SceneObject* sceneObject) {
     LuaTable all = env->NewTable();
     if (!sceneObject) return all;
     std::int64_t key = 1;
-    for (Component* trigger : sceneObject->GetComponentsInChildren("NpcTrigger", true)) {
+    for (NpcTrigger* trigger : sceneObject->GetComponentsInChildren<NpcTrigger>(true)) {
         LuaTable entry = env->NewTable();
-        entry.Set("id", reflected::Get<int>(*trigger, "NpcId").value_or(0));
+        entry.Set("id", trigger->npcId);
         entry.Set("obj", trigger->sceneObject());
         all.Set(key++, entry);
     }
@@ -91,16 +97,17 @@ LuaTable LuaUtilSceneEffects::GetAllNpc(SceneObject* sceneObject) {
 }
 
 void LuaUtilSceneEffects::SetPixelProcess(SceneObject* sceneObject, const Vector3& position, float distance) {
-    reflected::Call(FirstBelow(sceneObject, "PixelProcess", "SetPixelProcess"), "SetTargetPosition", position,
-                    distance);
+    FirstBelow<PixelProcess>(sceneObject, "SetPixelProcess").SetTargetPosition(position, distance);
 }
 
 void LuaUtilSceneEffects::SetPixelProcessStatus(SceneObject* sceneObject, int status) {
-    reflected::Call(FirstBelow(sceneObject, "PixelProcess", "SetPixelProcessStatus"), "SetStatus", status);
+    // Any number is kept: the ring treats statuses other than Spread and Back as "reset".
+    FirstBelow<PixelProcess>(sceneObject, "SetPixelProcessStatus")
+        .SetStatus(static_cast<PixelProcess::PixelStatus>(status));
 }
 
 void LuaUtilSceneEffects::ClosePixelProcess(SceneObject* sceneObject) {
-    reflected::Call(FirstBelow(sceneObject, "PixelProcess", "ClosePixelProcess"), "StopChange");
+    FirstBelow<PixelProcess>(sceneObject, "ClosePixelProcess").StopChange();
 }
 
 void LuaUtilSceneEffects::ChangeDayTime(SceneObject* go, bool isDayTime) {
@@ -108,41 +115,39 @@ void LuaUtilSceneEffects::ChangeDayTime(SceneObject* go, bool isDayTime) {
         Log::Error("ChangeDayTime go is null");
         return;
     }
-    Component* runner = reflected::Find(go, "TweenChangeRunner");
+    TweenChangeRunner* runner = go->GetComponent<TweenChangeRunner>();
     if (!runner) {
         Log::Error("ChangeDayTime runner is null. name:" + go->name());
         return;
     }
-    reflected::Call(*runner, "ChangeStatus", isDayTime);
+    runner->ChangeStatus(isDayTime);
 }
 
 void LuaUtilSceneEffects::ChangeAdventureScreenMaterial(SceneObject* go, const Color& color) {
-    for (Component* block : Require(go, "ChangeAdventureScreenMaterial").GetComponentsInChildren("ChangeMaterialBlock", true))
-        reflected::Call(*block, "ChangeMaterialParams", color);
+    for (ChangeMaterialBlock* block : Blocks(go, "ChangeAdventureScreenMaterial", "go"))
+        block->ChangeMaterialParams(color);
 }
 
 void LuaUtilSceneEffects::ChangeAdventureScreenMaterialTween(SceneObject* go, const Color& color, float duration) {
-    for (Component* block :
-         Require(go, "ChangeAdventureScreenMaterialTween").GetComponentsInChildren("ChangeMaterialBlock", true))
-        reflected::Call(*block, "ChangeMaterialParams", color, duration);
+    for (ChangeMaterialBlock* block : Blocks(go, "ChangeAdventureScreenMaterialTween", "go"))
+        block->ChangeMaterialParams(color, duration);
 }
 
 int LuaUtilSceneEffects::SetAdventureScreenMaterialDefault(SceneObject* maskObject, SceneObject* matGo) {
     if (!maskObject) return -1;
-    for (Component* mask : Masks(*maskObject, false)) {
-        if (!reflected::Get<bool>(*mask, "IsDefault").value_or(false)) continue;
-        ChangeAdventureScreenMaterial(matGo, reflected::Get<Color>(*mask, "Color").value_or(Color()));
-        return reflected::Get<int>(*mask, "UID").value_or(-1);
+    for (const AdventureChangeMask* mask : maskObject->GetComponentsInChildren<AdventureChangeMask>(false)) {
+        if (!mask->isDefault) continue;
+        for (ChangeMaterialBlock* block : Blocks(matGo, "SetAdventureScreenMaterialDefault", "matGo"))
+            block->ChangeMaterialParams(mask->color);
+        return mask->_uid;
     }
     return -1;
 }
 
 Color LuaUtilSceneEffects::GetAdventureScreenMaterialColor(SceneObject* maskObject, int uid) {
     if (maskObject) {
-        for (Component* mask : Masks(*maskObject, true)) {
-            if (reflected::Get<int>(*mask, "UID") == uid)
-                return reflected::Get<Color>(*mask, "Color").value_or(Color(0, 0, 0, 0));
-        }
+        for (const AdventureChangeMask* mask : maskObject->GetComponentsInChildren<AdventureChangeMask>(true))
+            if (mask->_uid == uid) return mask->color;
     }
     return Color(0, 0, 0, 0);
 }
@@ -150,10 +155,10 @@ Color LuaUtilSceneEffects::GetAdventureScreenMaterialColor(SceneObject* maskObje
 int LuaUtilSceneEffects::SetAdventureScreenMaterialColor(SceneObject* maskObject, SceneObject* matGo,
                                                          const Color& color) {
     if (!maskObject) return -1;
-    ChangeAdventureScreenMaterial(matGo, color);
-    for (Component* mask : Masks(*maskObject, true)) {
-        if (reflected::Get<Color>(*mask, "Color") == color) return reflected::Get<int>(*mask, "UID").value_or(-1);
-    }
+    for (ChangeMaterialBlock* block : Blocks(matGo, "SetAdventureScreenMaterialColor", "matGo"))
+        block->ChangeMaterialParams(color);
+    for (const AdventureChangeMask* mask : maskObject->GetComponentsInChildren<AdventureChangeMask>(true))
+        if (mask->color == color) return mask->_uid;
     return -1;
 }
 

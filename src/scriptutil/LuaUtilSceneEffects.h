@@ -2,7 +2,6 @@
 // The NPC and scene-effect family of native.LuaUtil: idle wandering (NpcHook), NPC triggers, the
 // colour-grading ring (PixelProcess), day and night (TweenChangeRunner), fog presets (Enviroment),
 // the screen tint of the adventure scenes (ChangeMaterialBlock, AdventureChangeMask) and videos.
-// The scene components are reached by their registered names.
 #include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
 #include "platform/scene/SceneObject.h"

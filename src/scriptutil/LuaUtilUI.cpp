@@ -19,7 +19,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
 #include "script/LuaUtil.h"
-#include "scriptutil/ReflectedCall.h"
+#include "ui/visuals/ColorBlend.h"
 #include "ui/visuals/PlayUIAnimation.h"
 #include "ui/widgets/UITipsExtension.h"
 
@@ -92,7 +92,7 @@ void LuaUtilUI::AddTipsExtensionAction(SceneObject* go, LuaFunction func, Camera
         return;
     }
     tips->uicamera = camera;
-    reflected::Set(*tips, "downAction", std::move(func));
+    tips->SetDownAction(std::move(func));
 }
 
 void LuaUtilUI::AddAnimatorEvent(SceneObject* go, const std::string& name, LuaFunction action, float time) {
@@ -103,9 +103,9 @@ void LuaUtilUI::AddAnimatorEvent(SceneObject* go, const std::string& name, LuaFu
 }
 
 void LuaUtilUI::SetAlphaTransTime(SceneObject* obj, float delayTime, float useTime) {
-    Component* fade = Require(obj, "SetAlphaTransTime", "obj").GetComponentInChildren("AlphaUITrans");
+    AlphaUITrans* fade = Require(obj, "SetAlphaTransTime", "obj").GetComponentInChildren<AlphaUITrans>();
     if (!fade) throw std::runtime_error("LuaUtil.SetAlphaTransTime: no AlphaUITrans on or below " + obj->name());
-    reflected::Call(*fade, "SetDelayTime", delayTime, useTime);
+    fade->SetDelayTime(delayTime, useTime);
 }
 
 bool LuaUtilUI::HitOnUI() {

@@ -1,44 +1,17 @@
 // [scriptutil] Every function of the camera, movement, raycast, animation, effect, UI and tween
 // families is reachable under native.LuaUtil and described in the emitted Lua API; the documented
-// results on missing objects; the colour-grading tween; and the forwarding to scene components
-// that are known by their registered names only.
+// results on missing objects; the colour-grading tween and temporary render textures.
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "ScriptUtilFixture.h"
 #include "actors/CameraFX.h"
-#include "platform/reflect/ClassBuilder.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTexture.h"
-#include "platform/scene/SceneReflection.h"
 #include "platform/script/LuaApi.h"
-#include "scriptutil/ReflectedCall.h"
 
 namespace tessary {
-
-// A scene component reached by name, as the toolbox reaches the NPC and effect components.
-class ForwardProbe : public Behaviour {
-    TESSARY_COMPONENT(ForwardProbe, Behaviour)
-
-public:
-    enum Mode { Off = 0, On = 1 };
-    float moveRadius = 0.0f;
-    int mode = Off;
-    Mode enumMode = Off;
-    std::vector<int> triggers;
-    void SetTrigger(int index) { triggers.push_back(index); }
-    void SetMode(Mode m) { enumMode = m; }
-    int Twice(int x) const { return 2 * x; }
-
-    static void Reflect(ClassBuilder<ForwardProbe>& c) {
-        c.Enum<Mode>("Mode").Value("Off", Off).Value("On", On);
-        c.Field("moveRadius", &ForwardProbe::moveRadius);
-        c.Method("SetTrigger", &ForwardProbe::SetTrigger);
-        c.Method("SetMode", &ForwardProbe::SetMode);
-        c.Method("Twice", &ForwardProbe::Twice);
-    }
-};
 
 namespace {
 
@@ -157,29 +130,6 @@ TEST_F(LuaUtilSceneTest, TemporaryRenderTextures) {
         native.LuaUtil.ReleaseCreateRt(rt)
     )");
     EXPECT_EQ(RenderTexture::temporaryInUseCount(), 0);
-}
-
-TEST_F(LuaUtilSceneTest, ForwardingByNameReachesMethodsAndFields) {
-    RegisterComponent<ForwardProbe>();
-    SceneObject* go = world.CreateObject("probe");
-    auto* probe = go->AddComponent<ForwardProbe>();
-    Component* found = reflected::Find(go, "ForwardProbe");
-    ASSERT_EQ(found, probe);
-    EXPECT_TRUE(reflected::Call(*found, "SetTrigger", 3));
-    EXPECT_TRUE(reflected::Set(*found, "moveRadius", 2.5f));
-    EXPECT_TRUE(reflected::Call(*found, "SetMode", 1)) << "an int stands for an enum member";
-    EXPECT_EQ(reflected::CallFor<int>(*found, "Twice", 21), 42);
-    EXPECT_EQ(reflected::Get<float>(*found, "moveRadius"), 2.5f);
-    EXPECT_EQ(probe->triggers, std::vector<int>{3});
-    EXPECT_EQ(probe->moveRadius, 2.5f);
-    EXPECT_EQ(probe->enumMode, ForwardProbe::On);
-    // Wrong names or types are reported, not guessed.
-    EXPECT_FALSE(reflected::Call(*found, "SetTrigger", 3.0f));
-    EXPECT_FALSE(reflected::Set(*found, "moveRadius", 2));
-    EXPECT_FALSE(reflected::Call(*found, "Missing"));
-    EXPECT_TRUE(log->Contains(LogLevel::Error, "ForwardProbe has no method Missing"));
-    EXPECT_EQ(reflected::Find(go, "NoSuchType"), nullptr);
-    EXPECT_EQ(reflected::Find(nullptr, "ForwardProbe"), nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ui/widgets/UITipsExtension.h"
 
+#include <utility>
+
 #include "platform/input/Input.h"
 #include "platform/reflect/ClassBuilder.h"
 #include "platform/ui/RectTransformUtility.h"
@@ -35,6 +37,11 @@ void UITipsExtension::Update() {
     if (IsOutside({pointer.x, pointer.y}) && downAction) downAction();
 }
 
+void UITipsExtension::SetDownAction(LuaFunction fn) {
+    scriptAction_ = fn;
+    downAction = fn ? std::function<void()>([fn] { fn.Call(); }) : std::function<void()>();
+}
+
 void UITipsExtension::OnDestroy() {
     downAction = nullptr;
     scriptAction_.Release();
@@ -46,10 +53,7 @@ void UITipsExtension::Reflect(ClassBuilder<UITipsExtension>& c) {
     c.Field("uicamera", &UITipsExtension::uicamera, kUsageScript).Doc("the camera the pointer is converted with");
     c.Property(
         "downAction", +[](const UITipsExtension& t) { return t.scriptAction_; },
-        +[](UITipsExtension& t, LuaFunction fn) {
-            t.scriptAction_ = fn;
-            t.downAction = fn ? std::function<void()>([fn] { fn.Call(); }) : std::function<void()>();
-        });
+        +[](UITipsExtension& t, LuaFunction fn) { t.SetDownAction(std::move(fn)); });
     c.Method("IsOutside", &UITipsExtension::IsOutside).Args({"screenPoint"});
 }
 

@@ -22,6 +22,9 @@ public:
     // Whether a press at the screen point lies outside the anchor (false without an anchor).
     bool IsOutside(const Vector2& screenPoint);
 
+    // A script function as the action (held until replaced or the component is destroyed); nil clears it.
+    void SetDownAction(LuaFunction fn);
+
     std::function<void()> downAction;
     Handle<RectTransform> anchor;
     Handle<Camera> uicamera;

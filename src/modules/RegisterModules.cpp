@@ -25,6 +25,7 @@
 #include "update/UpdateTypes.h"
 #include "worldmap/boxpuzzle/BoxPuzzleRegistration.h"
 #include "worldmap/hex/HexRegistration.h"
+#include "worldmap/slg/SlgRegistration.h"
 #include "worldmap/tiles/TilesRegistration.h"
 
 namespace tessary {
@@ -57,6 +58,7 @@ void RegisterModules() {
     RegisterTilesTypes();
     RegisterBoxPuzzleTypes();
     RegisterHexTypes();
+    RegisterSlgTypes();
     RegisterWidgetsTypes();
     RegisterVisualsTypes();
     RegisterMarqueeTypes();

@@ -6,6 +6,7 @@
 #include "worldmap/hex/HexData.h"
 #include "worldmap/hex/HexGrid.h"
 #include "worldmap/hex/HexMap.h"
+#include "worldmap/hex/HexMapFileRegistration.h"
 #include "worldmap/hex/HexMesh.h"
 #include "worldmap/hex/HexMetrics.h"
 
@@ -35,6 +36,7 @@ void RegisterHexTypes() {
     RegisterComponent<HexMesh>();
     RegisterComponent<HexGrid>();
     RegisterComponent<HexMap>();
+    RegisterHexMapFileTypes();
 }
 
 }  // namespace tessary

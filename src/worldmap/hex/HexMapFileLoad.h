@@ -1,0 +1,20 @@
+#pragma once
+// Loading a map file into a HexMap in one step, for the world-map entry point and tools:
+//
+//   std::string error;
+//   if (!LoadHexMapText(*hexMap, text, defaultColor, error)) Log::Error(...);  // the old map is kept
+//
+// The text is converted and checked completely first (FileUtils::ConvertJsonToHexData); only then are
+// HexMetrics' size and radii set (corners refreshed), the block table loaded and every block drawn.
+#include <string>
+#include <string_view>
+
+#include "platform/math/Color.h"
+
+namespace tessary {
+
+class HexMap;
+
+bool LoadHexMapText(HexMap& map, std::string_view text, const Color& defaultColor, std::string& error);
+
+}  // namespace tessary

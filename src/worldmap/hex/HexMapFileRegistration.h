@@ -1,0 +1,7 @@
+#pragma once
+namespace tessary {
+
+// The map-file records, FileUtils and the authoring records (called by RegisterHexTypes).
+void RegisterHexMapFileTypes();
+
+}  // namespace tessary

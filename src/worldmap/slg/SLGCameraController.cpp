@@ -7,6 +7,7 @@
 #include "platform/log/Log.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Quaternion.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/reflect/ClassBuilder.h"
 #include "platform/render/Camera.h"

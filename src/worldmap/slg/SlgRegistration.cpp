@@ -4,6 +4,7 @@
 #include "platform/scene/SceneReflection.h"
 #include "worldmap/hex/HexRegistration.h"
 #include "worldmap/slg/SLGCameraController.h"
+#include "worldmap/slg/SLGEnter.h"
 #include "worldmap/slg/SLGInputController.h"
 #include "worldmap/slg/SLGPlayer.h"
 
@@ -28,6 +29,7 @@ void RegisterSlgTypes() {
     RegisterComponent<SLGCameraController>();
     RegisterComponent<SLGInputController>();
     RegisterComponent<SLGPlayer>();
+    RegisterComponent<SLGEnter>();
 }
 
 }  // namespace tessary

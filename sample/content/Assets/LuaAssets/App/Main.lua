@@ -42,6 +42,7 @@ function Main.Start()
     require("App/GuideScreen").Show()
     require("App/RewardScreen").Show()
     require("App/Adventure").Start()
+    require("App/WorldMap").Start()
     Network.Start()
     require("App/MapDownload").Start()
 end

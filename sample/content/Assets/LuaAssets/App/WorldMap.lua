@@ -76,8 +76,11 @@ function WorldMap.Start()
     player.transform.position = from.transform.position
     player:Init(player._moveSpeed, 10)
     player:SetPlayerCell(from)
+    -- Init puts the main camera at its place in the rig; the rig is then moved so that it looks at
+    -- the token, and Init again puts the background camera back at its place in the world.
     control:Init(10)
     LookAt(control:GetMainCamera(), rig, from.transform.position)
+    control:Init(10)
 
     input.onPointDown = function() control:OnPointDown() end
     input.onBeginDrag = function() control:SetIsDragging(true) end

@@ -4,6 +4,7 @@
 
 #include "assets/BundleManifestStep.h"
 #include "script/LuaCodeSourcesStep.h"
+#include "worldmap/hex/HexMapDescriptionStep.h"
 
 namespace tessary {
 
@@ -11,8 +12,11 @@ void RegisterPackSteps(ContentBuilder& builder) {
     // The script repository (Assets/LuaAssets/LuaCodeSources.asset), when the configuration has
     // "extensions": {"luaScripts": {...}}.
     builder.AddStep(std::make_unique<LuaCodeSourcesStep>());
+    // World-map files from map descriptions (*.hexmap.json), when it has "extensions": {"hexMaps": {}};
+    // before the bundle-name manifest, so that it lists the maps.
+    builder.AddStep(std::make_unique<HexMapDescriptionStep>());
     // ResourcesManager's bundle-name manifest, when it has "extensions": {"bundleManifest": {...}}; after
-    // the script step, so it lists what that step leaves.
+    // the other steps, so it lists what they leave.
     builder.AddStep(std::make_unique<BundleManifestStep>());
 }
 

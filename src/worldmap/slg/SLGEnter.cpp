@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/app/Application.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -10,6 +11,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
 #include "worldmap/hex/HexCell.h"
+#include "worldmap/hex/HexCellMapping.h"
 #include "worldmap/hex/HexGrid.h"
 #include "worldmap/hex/HexMap.h"
 #include "worldmap/hex/HexMapFileLoad.h"
@@ -159,6 +161,24 @@ Vector3 SLGEnter::GetBgPositionByHexcell(int index) const {
     return {hit.point.x, 0.0f, hit.point.z};
 }
 
+void SLGEnter::GeneralCellMapping(const std::string& fileName, int countX, int countZ,
+                                  const Vector3& firstCellPosition) {
+    HexMap* map = _hexMap.TryGet();
+    const SLGCameraController* control = _cameraControl.TryGet();
+    if (!Application::Current().isEditor() || !map) return;
+    HexCellMapping::GeneralCellMapping(*map, control ? control->GetMainCamera() : nullptr,
+                                       control ? control->GetBgCamera() : nullptr, fileName, countX, countZ,
+                                       firstCellPosition);
+}
+
+void SLGEnter::GeneralSocialCellMapping(const std::string& fileName) {
+    HexMap* map = _hexMap.TryGet();
+    const SLGCameraController* control = _cameraControl.TryGet();
+    if (!Application::Current().isEditor() || !map) return;
+    HexCellMapping::GeneralSocialCellMapping(*map, control ? control->GetMainCamera() : nullptr,
+                                             control ? control->GetBgCamera() : nullptr, fileName);
+}
+
 void SLGEnter::ShowHexCellColor(int /*x*/, int /*z*/, const Color& /*color*/) {}
 
 namespace {
@@ -196,6 +216,12 @@ void SLGEnter::Reflect(ClassBuilder<SLGEnter>& c) {
     c.Method("GetAllNeighborCells", &Neighbours).Args({"hexCell", "depth"});
     c.Method("GetAllMaskedNeighborCells", &MaskedNeighbours).Args({"hexCell"});
     c.Method("GetBgPositionByHexcell", &SLGEnter::GetBgPositionByHexcell).Args({"index"});
+    c.Method("GeneralCellMapping", &SLGEnter::GeneralCellMapping)
+        .Args({"fileName", "countX", "countZ", "firstCellPosition"})
+        .Doc("editor only: the background tile under each cell of block [0, 0], saved as JSON");
+    c.Method("GeneralSocialCellMapping", &SLGEnter::GeneralSocialCellMapping)
+        .Args({"fileName"})
+        .Doc("editor only: the background point under each cell of block [0, 0], saved as JSON");
     c.Method("ShowHexCellColor", &SLGEnter::ShowHexCellColor).Args({"x", "z", "color"}).Doc("has no effect");
 }
 

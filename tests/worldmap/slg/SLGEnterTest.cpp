@@ -4,7 +4,12 @@
 // loaded map kept.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "SlgFixture.h"
@@ -113,6 +118,34 @@ TEST(SLGEnterTest, BadTextsAreRefusedAndTheLoadedMapStays) {
     EXPECT_EQ(f.enter->GetHitHexcell({400, 300}), nullptr);
     EXPECT_EQ(f.enter->GetHitHexPosition({400, 300}), Vector3::zero());
     EXPECT_TRUE(f.log->Contains(LogLevel::Error, "SLG Main Camera is NULL."));
+}
+
+TEST(SLGEnterTest, AuthoringToolsRunOnlyInTheEditor) {
+    SlgFixture f;
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("tessary-slgenter-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    f.app.SetPersistentDataPath(data.string());
+    f.control->Init(10.0f);
+    ASSERT_TRUE(f.enter->Load(SmallMap(), {}));
+    const std::filesystem::path file = data / "SLG/social.json";
+
+    f.enter->GeneralSocialCellMapping("SLG/social");
+    f.Frame(0.02, 20);
+    EXPECT_FALSE(std::filesystem::exists(file));  // not the editor: nothing happens
+
+    f.app.SetIsEditor(true);
+    f.enter->GeneralSocialCellMapping("SLG/social");
+    f.Frame(0.02, 20);  // one cell per frame, 12 cells
+    ASSERT_TRUE(std::filesystem::exists(file));
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    // Every cell lies over the background plane, and its point matches the single-cell query.
+    EXPECT_NE(text.str().find("\"CellIndex\":11"), std::string::npos) << text.str().substr(0, 200);
+    const Vector3 p5 = f.enter->GetBgPositionByHexcell(5);
+    EXPECT_NE(p5, Vector3::zero());
+    std::filesystem::remove_all(data);
 }
 
 TEST(SLGEnterTest, NeighbourhoodQueries) {

@@ -1,15 +1,21 @@
--- The world map: the map file of the content (two blocks of 10 x 8 hexagons, a ridge of mountains
--- (event 3) across the first block and a few town cells (event 7)) is loaded through the entry
--- point, the towns are coloured, the mountains become obstacles, and a path is searched from the
--- token's cell to the town behind the ridge. The token walks it cell by cell while the camera
--- glides along; at the end the camera comes back onto the token. Drags on the full-screen input
--- surface pan the two cameras; a click names the cell under it.
+-- The world map: the sample world of the content (3 x 2 blocks of 16 x 16 hexagons made by the
+-- content build from Build/SLG/Map/SampleWorld.hexmap.json, with plains, a forest, a castle and a
+-- river as event layers) is loaded through the entry point, the layers are coloured, the river
+-- becomes an obstacle, and a path is searched in block [1, 0] from the token's cell to the castle.
+-- The token walks it cell by cell while the camera glides along; at the end the camera comes back
+-- onto the token. Drags on the full-screen input surface pan the two cameras; a click names the
+-- cell under it.
 local WorldMap = {
-    mapFile = "WorldMap.json",       -- in Build/SLG/Map (asset type SLGData)
-    start = {1, 1},                  -- offset column and row in block [0, 0]
-    goal = {8, 6},
-    mountain = 3,
-    town = 7,
+    mapFile = "SampleWorld.json",    -- in Build/SLG/Map (asset type SLGData)
+    block = {1, 0},
+    start = {10, 3},                 -- offset column and row in the block
+    goal = {5, 13},                  -- a castle cell
+    colours = {                      -- event layer -> colour
+        [2] = {0.2, 0.45, 0.2},      -- forest
+        [3] = {0.6, 0.55, 0.5},      -- castle
+        [4] = {0.25, 0.45, 0.85},    -- river
+    },
+    river = 4,
 }
 
 local function CellName(cell)
@@ -62,14 +68,13 @@ function WorldMap.Start()
     rig:Find("SLGBgCamera").gameObject:GetComponent("Camera").orthographic = true
 
     if not enter:Load(text, native.Color(0.45, 0.7, 0.35, 1)) then return nil end
-    local grid = enter:GetHexGrid(0, 0)
+    local grid = enter:GetHexGrid(WorldMap.block[1], WorldMap.block[2])
     Say(label, string.format("loaded %d blocks of %d x %d cells", BlockCount(enter), grid.CellWidth, grid.CellHeight))
-    local mountains = grid:GetCellsByEventId(WorldMap.mountain)
-    for _, cell in ipairs(mountains) do cell.IsObstacle = true end
-    enter:ShowEventColor(WorldMap.mountain, native.Color(0.5, 0.45, 0.4, 1))
-    enter:ShowEventColor(WorldMap.town, native.Color(0.9, 0.75, 0.3, 1))
-    print(string.format("WorldMap: %d mountain cells block the way, %d town cells in the first block",
-        #mountains, #grid:GetCellsByEventId(WorldMap.town)))
+    for id, c in pairs(WorldMap.colours) do enter:ShowEventColor(id, native.Color(c[1], c[2], c[3], 1)) end
+    local river = grid:GetCellsByEventId(WorldMap.river)
+    for _, cell in ipairs(river) do cell.IsObstacle = true end
+    print(string.format("WorldMap: %d river cells of block [%d, %d] cannot be walked", #river,
+        WorldMap.block[1], WorldMap.block[2]))
 
     local from = grid:GetCell(WorldMap.start[1], WorldMap.start[2])
     local to = grid:GetCell(WorldMap.goal[1], WorldMap.goal[2])
@@ -99,7 +104,7 @@ function WorldMap.Start()
     player.onFinishWalk = function()
         player:SetState(native.PlayerStatus.Normal)
         player:SetPlayerCell(to)
-        Say(label, "the token has arrived at the town " .. CellName(to) .. "; the camera comes back to it")
+        Say(label, "the token has arrived at the castle " .. CellName(to) .. "; the camera comes back to it")
         control:SyncCameraToPlayer(player:GetPlayerPos(), 2)
     end
     control.cameraSyncToPlayer = function()
@@ -111,7 +116,7 @@ function WorldMap.Start()
     enter.onFindPathFinish = function(found, path)
         answers = answers + 1
         if found then
-            Say(label, string.format("a path of %d cells from %s to %s, round the mountains",
+            Say(label, string.format("a path of %d cells from %s to %s",
                 #path, CellName(path[1]), CellName(path[#path])))
             player:SetTarget(path)
             player:SetState(native.PlayerStatus.GoToTarget)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "SlgFixture.h"
+#include "platform/anim/Animator.h"
 #include "worldmap/hex/HexCell.h"
 
 namespace tessary {
@@ -137,12 +138,22 @@ TEST(SLGPlayerTest, WalksLegByLegAndReportsArrivalsAndTheEnd) {
     f.Frame(0.02, 3);
     EXPECT_EQ(f.WalkCount(), stopped);
 
+    // The token's animator plays the states the scripts name; without one nothing happens.
+    f.Run("player:PlayAnimator('Run')");
+    Animator* animator = f.player->sceneObject()->AddComponent<Animator>();
+    animator->states = {AnimatorState{"Idle"}, AnimatorState{"Run"}};
+    animator->defaultState = "Idle";
+    f.player->Init(2, 10);
+    f.Run("player:PlayAnimator('Run')");
+    EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).name, "Run");
+
     // Bad state values and empty lists change nothing.
     f.Run("player:SetState(7)");
     EXPECT_TRUE(f.log->Contains(LogLevel::Error, "SLGPlayer.SetState"));
     EXPECT_EQ(f.player->CurStatus(), PlayerStatus::Normal);
+    f.Run("player:SetTarget({ native.Vector3(5, 0, 5) })");
     f.Run("player:SetTarget({})");
-    EXPECT_EQ(f.player->Targets().size(), 2u);
+    EXPECT_EQ(f.player->Targets().size(), 1u);
 }
 
 TEST(SLGPlayerTest, PaceFollowsRealTimeWhateverTheTimeScale) {

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -30,6 +31,8 @@
 
 namespace tessary {
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 std::map<std::string, double> gExpansions;  // per search, by benchmark name
 
@@ -141,8 +144,8 @@ struct PlainAStar {
     }
 };
 
-// state.range(1): 1 times the whole search (the reset of every cell's scores included), 0 only the
-// expansions.
+// withReset 1 times the whole search (the reset of every cell's scores included), 0 only the
+// expansions (manual timing around the expansion loop).
 void BM_HexPathSearch(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const bool withReset = state.range(1) != 0;
@@ -152,12 +155,14 @@ void BM_HexPathSearch(benchmark::State& state) {
     long long expansions = 0;
     bool found = false;
     for (auto _ : state) {
-        if (!withReset) state.PauseTiming();
+        const auto start = Clock::now();
         search.Begin(b.cells, n, b.cells.front(), b.cells.back(), 1 << 30);
-        if (!withReset) state.ResumeTiming();
+        const auto begun = Clock::now();
         HexPathSearch::State s;
         do s = search.Step();
         while (s == HexPathSearch::State::Running);
+        const auto end = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - (withReset ? start : begun)).count());
         found = s == HexPathSearch::State::Found;
         expansions = search.Expansions();
     }
@@ -175,10 +180,12 @@ void BM_PlainAStar(benchmark::State& state) {
     PlainAStar plain;
     long long expansions = 0;
     for (auto _ : state) {
-        if (!withReset) state.PauseTiming();
+        const auto start = Clock::now();
         plain.Reset(b.blocked.size());
-        if (!withReset) state.ResumeTiming();
+        const auto begun = Clock::now();
         expansions = plain.Run(b.blocked, n, 0, n * n - 1);
+        const auto end = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - (withReset ? start : begun)).count());
     }
     if (expansions <= 0) state.SkipWithError("no path between the corners");
     gExpansions["BM_PlainAStar/size:" + std::to_string(n) + "/withReset:" + std::to_string(withReset ? 1 : 0)] = static_cast<double>(expansions);
@@ -187,8 +194,8 @@ void BM_PlainAStar(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(expansions) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_HexPathSearch)->ArgsProduct({{256, 1024}, {0, 1}})->ArgNames({"size", "withReset"})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainAStar)->ArgsProduct({{256, 1024}, {0, 1}})->ArgNames({"size", "withReset"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HexPathSearch)->ArgsProduct({{256, 1024}, {0, 1}})->ArgNames({"size", "withReset"})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainAStar)->ArgsProduct({{256, 1024}, {0, 1}})->ArgNames({"size", "withReset"})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The default block: 180 x 180 cells, every cell with one event layer, as a map file.
 const std::string& DefaultBlockText() {
@@ -260,7 +267,7 @@ int main(int argc, char** argv) {
     const auto& t = reporter.times;
     for (const char* size : {"size:256/withReset:0", "size:256/withReset:1", "size:1024/withReset:0", "size:1024/withReset:1"}) {
         const std::string grid = std::string("BM_HexPathSearch/") + size, plain = std::string("BM_PlainAStar/") + size;
-        const auto tg = t.find(grid), tp = t.find(plain);
+        const auto tg = t.find(grid + "/manual_time"), tp = t.find(plain + "/manual_time");
         if (tg == t.end() || tp == t.end() || tg->second <= 0 || tp->second <= 0) continue;
         // Times are in milliseconds per search.
         const double gridRate = tessary::gExpansions[grid] / (tg->second / 1e3);

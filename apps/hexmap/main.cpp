@@ -1,6 +1,7 @@
 // tessary-hexmap: world-map files from map descriptions, and checks of map files with the client's
 // own reader (see docs/content.md, "World-map files").
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -78,6 +79,10 @@ int main(int argc, char** argv) {
         const std::string file = WriteSLGMapData(map);
         HexData data;
         if (!SLGTools::FileUtils::ConvertJsonToHexData(file, data, error)) return Fail("the generated map does not read back: " + error);
+        std::error_code ec;
+        if (const auto parent = std::filesystem::path(out).parent_path(); !parent.empty()) {
+            std::filesystem::create_directories(parent, ec);
+        }
         std::ofstream o(out, std::ios::binary | std::ios::trunc);
         if (!o || !o.write(file.data(), static_cast<std::streamsize>(file.size())) || !o.flush()) return Fail("cannot write " + out);
         std::cout << out << ": ";

@@ -2,7 +2,9 @@
 // Loading a map file into a HexMap in one step, for the world-map entry point and tools:
 //
 //   std::string error;
-//   if (!LoadHexMapText(*hexMap, text, defaultColor, error)) Log::Error(...);  // the old map is kept
+//   if (!LoadHexMapText(*hexMap, text, defaultColor, error)) {
+//       Log::Error(error);  // "map file: gridLists[0]...: ..."; the loaded map and HexMetrics are kept
+//   }
 //
 // The text is converted and checked completely first (FileUtils::ConvertJsonToHexData); only then are
 // HexMetrics' size and radii set (corners refreshed), the block table loaded and every block drawn.

@@ -49,6 +49,18 @@ void HexPathSearch::Begin(const std::vector<HexCell*>& cells, int width, HexCell
     }
 }
 
+int HexPathSearch::LayoutNeighbor(int index, int d) const {
+    if (width_ <= 0) return -1;
+    const int x = index % width_, z = index / width_;
+    const int shift = z & 1;  // odd rows sit half a cell to the right
+    static constexpr int kDz[6] = {1, 0, -1, -1, 0, 1};
+    const int dx[6] = {shift, 1, shift, shift - 1, -1, shift - 1};
+    const int nx = x + dx[d], nz = z + kDz[d];
+    if (nx < 0 || nx >= width_ || nz < 0) return -1;
+    const long long s = static_cast<long long>(nz) * width_ + nx;
+    return s < static_cast<long long>(cells_.size()) ? static_cast<int>(s) : -1;
+}
+
 bool HexPathSearch::Less(int a, int b) const {
     const Node& na = nodes_[a];
     const Node& nb = nodes_[b];
@@ -136,12 +148,20 @@ HexPathSearch::State HexPathSearch::Step() {
     nodes_[current].closed = true;
     HexCell* cur = cells_[current];
     for (int d = 0; d < 6; ++d) {
-        HexCell* c = cur->neighbors[d].TryGet();
-        if (!c || c->IsObstacle) continue;
-        const int k = c->i;
-        if (k < 0 || static_cast<std::size_t>(k) >= cells_.size() || cells_[k] != c) continue;  // not ours
+        // The neighbour is almost always the cell at its layout place in this grid: comparing ids
+        // there spares the handle lookup; anything else goes through the handle.
+        const ObjectId link = cur->neighbors[d].id();
+        if (link.IsNull()) continue;
+        int k = LayoutNeighbor(current, d);
+        HexCell* c = k >= 0 ? cells_[k] : nullptr;
+        if (!c || !(c->objectId() == link)) {
+            c = cur->neighbors[d].TryGet();
+            if (!c) continue;
+            k = c->i;
+            if (k < 0 || static_cast<std::size_t>(k) >= cells_.size() || cells_[k] != c) continue;  // not ours
+        }
         Node& n = nodes_[k];
-        if (n.closed) continue;
+        if (n.closed || c->IsObstacle) continue;
         if (n.heapPos < 0) {
             Open(k, current);
         } else {

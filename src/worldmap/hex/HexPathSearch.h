@@ -29,6 +29,8 @@ private:
         int heapPos = -1;  // -1: not open
         bool closed = false;
     };
+    // Index of the cell the grid's layout puts in direction d (odd rows shifted right), or -1.
+    int LayoutNeighbor(int index, int d) const;
     bool Less(int a, int b) const;
     void HeapUp(int pos);
     void HeapDown(int pos);

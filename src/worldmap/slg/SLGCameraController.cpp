@@ -207,6 +207,13 @@ void SLGCameraController::MoveOffset(float horizontal, float vertical, float ste
     main->SetPosition(Vector3::Lerp(main->position(), q, t));
 }
 
+namespace {
+// From scripts a pan takes the current step time (the physics step inside one).
+void Pan(SLGCameraController& c, float horizontal, float vertical) {
+    c.MoveOffset(horizontal, vertical, static_cast<float>(c.world()->time().deltaTime()));
+}
+}  // namespace
+
 void SLGCameraController::Reflect(ClassBuilder<SLGCameraController>& c) {
     c.Doc("The world map's main and background cameras: drag pan and glides back to the player, per physics step.");
     c.Field("originPosition", &SLGCameraController::originPosition).Doc("main camera local position after Init");
@@ -247,6 +254,7 @@ void SLGCameraController::Reflect(ClassBuilder<SLGCameraController>& c) {
     c.Method("SyncCameraToPlayer", &SLGCameraController::SyncCameraToPlayer)
         .Args({"playerPos", "syncSpeed"})
         .Doc("quick glide towards a world point; cameraSyncToPlayer() when it ends");
+    c.Method("MoveOffset", &Pan).Args({"horizontal", "vertical"}).Doc("pans both cameras by one step");
     c.StaticMethod("Range", &SLGCameraController::Range).Args({"input", "max", "min"});
 }
 

@@ -91,8 +91,9 @@ TEST(SLGCameraControllerTest, BackgroundCameraStepsOncePastABoundAndIsHeldThere)
     const Vector3 past = BgPosition(f);
     f.control->MoveOffset(-100.0f, 0.0f, 0.02f);
     EXPECT_EQ(BgPosition(f), past);
-    // Moving back inside is allowed.
-    f.control->MoveOffset(100.0f, 0.0f, 0.02f);
+    // Moving back inside is allowed (here from a script, at the frame's step time).
+    ASSERT_TRUE(f.env->SetGlobal("control", f.control));
+    f.Run("control:MoveOffset(100, 0)");
     EXPECT_NEAR(BgPosition(f).x, past.x + step, 1e-3);
 }
 

@@ -32,7 +32,8 @@ void SLGCameraController::Init(float cameraSize) {
     _camera = GetComponent<Camera>();
     _bgCamera = nullptr;
     if (Transform* parent = transform()->parent()) {
-        if (Transform* bg = parent->Find(kBgCameraName)) _bgCamera = bg->sceneObject()->GetComponent<Camera>();
+        if (Transform* bg = parent->Find(kBgCameraName))
+            _bgCamera = bg->sceneObject()->GetComponent<Camera>();
     }
     if (_camera.IsNull() || _bgCamera.IsNull()) {
         Log::ErrorF("SLGCameraController.Init: needs a camera on {0} and a sibling \"{1}\" with a camera",
@@ -43,7 +44,8 @@ void SLGCameraController::Init(float cameraSize) {
     transform()->SetLocalPositionAndRotation(originPosition, Quaternion::Euler(originEulerAngle));
     _bgCamera.Get()->transform()->SetPosition(bgOriginPosition);
     const Screen& screen = Application::Current().screen();
-    _centerPos = Vector3(static_cast<float>(screen.width()) / 2.0f, static_cast<float>(screen.height()) / 2.0f, 0.0f);
+    _centerPos =
+        Vector3(static_cast<float>(screen.width()) / 2.0f, static_cast<float>(screen.height()) / 2.0f, 0.0f);
     RecordDirections();
     _isDragging = false;
     moveStatus_ = CameraMoveStatus::FreeMove;
@@ -61,7 +63,8 @@ void SLGCameraController::RecordDirections() {
 }
 
 void SLGCameraController::SetCameraSize(float size) {
-    const float clamped = Mathf::Clamp(size, static_cast<float>(cameraSizeMin), static_cast<float>(cameraSizeMax));
+    const float clamped =
+        Mathf::Clamp(size, static_cast<float>(cameraSizeMin), static_cast<float>(cameraSizeMax));
     if (Camera* main = _camera.TryGet()) main->SetOrthographicSize(clamped);
     if (Camera* bg = _bgCamera.TryGet()) bg->SetOrthographicSize(clamped / _bgCameraSizeOffset);
 }
@@ -99,7 +102,8 @@ void SLGCameraController::OnPointUp() {
     }
 }
 
-void SLGCameraController::SetPlayerRunning(bool /*isRunning*/, const Vector3& targetCellPos, float syncSpeed) {
+void SLGCameraController::SetPlayerRunning(bool /*isRunning*/, const Vector3& targetCellPos,
+                                           float syncSpeed) {
     StartGlide(targetCellPos, syncSpeed, CameraMoveStatus::SyncPlayer);
 }
 
@@ -189,7 +193,8 @@ void SLGCameraController::MoveOffset(float horizontal, float vertical, float ste
     Transform* bg = bgCamera->transform();
     const Vector3 p = bg->position();
     auto targetOf = [&](float hh, float vv) {
-        return p + _bgCameraRight * (hh * _moveAngel) + _bgCameraForward * (vv * _moveAngel * _moveAngelOffset);
+        return p + _bgCameraRight * (hh * _moveAngel) +
+               _bgCameraForward * (vv * _moveAngel * _moveAngelOffset);
     };
     Vector3 target = targetOf(h, v);
     // A camera already past a bound may still move back inside; one inside may step once past it.
@@ -215,28 +220,42 @@ void Pan(SLGCameraController& c, float horizontal, float vertical) {
 }  // namespace
 
 void SLGCameraController::Reflect(ClassBuilder<SLGCameraController>& c) {
-    c.Doc("The world map's main and background cameras: drag pan and glides back to the player, per physics step.");
-    c.Field("originPosition", &SLGCameraController::originPosition).Doc("main camera local position after Init");
-    c.Field("originEulerAngle", &SLGCameraController::originEulerAngle).Doc("main camera local rotation after Init");
-    c.Field("bgOriginPosition", &SLGCameraController::bgOriginPosition).Doc("background camera position after Init");
+    c.Doc(
+        "The world map's main and background cameras: drag pan and glides back to the player, per physics "
+        "step.");
+    c.Field("originPosition", &SLGCameraController::originPosition)
+        .Doc("main camera local position after Init");
+    c.Field("originEulerAngle", &SLGCameraController::originEulerAngle)
+        .Doc("main camera local rotation after Init");
+    c.Field("bgOriginPosition", &SLGCameraController::bgOriginPosition)
+        .Doc("background camera position after Init");
     c.Field("cameraSizeMin", &SLGCameraController::cameraSizeMin);
     c.Field("cameraSizeMax", &SLGCameraController::cameraSizeMax);
-    c.Field("moveSpeed", &SLGCameraController::moveSpeed).Doc("interpolation rate of camera moves, per second");
-    c.Field("_bgCameraSizeOffset", &SLGCameraController::_bgCameraSizeOffset).Doc("background size = main size / this");
-    c.Field("_moveAngel", &SLGCameraController::_moveAngel).Doc("background motion relative to the main camera");
-    c.Field("_moveAngelOffset", &SLGCameraController::_moveAngelOffset).Doc("extra scale along the background up axis");
+    c.Field("moveSpeed", &SLGCameraController::moveSpeed)
+        .Doc("interpolation rate of camera moves, per second");
+    c.Field("_bgCameraSizeOffset", &SLGCameraController::_bgCameraSizeOffset)
+        .Doc("background size = main size / this");
+    c.Field("_moveAngel", &SLGCameraController::_moveAngel)
+        .Doc("background motion relative to the main camera");
+    c.Field("_moveAngelOffset", &SLGCameraController::_moveAngelOffset)
+        .Doc("extra scale along the background up axis");
     c.Field("_bgCameraMinX", &SLGCameraController::_bgCameraMinX);
     c.Field("_bgCameraMaxX", &SLGCameraController::_bgCameraMaxX);
     c.Field("_bgCamerMinZ", &SLGCameraController::_bgCamerMinZ);
     c.Field("_bgCameraMaxZ", &SLGCameraController::_bgCameraMaxZ);
     c.Field("_dragSpeed", &SLGCameraController::_dragSpeed);
-    c.Field("_playerSnycSpeed", &SLGCameraController::_playerSnycSpeed).Doc("glide gain (set by each glide request)");
-    c.Field("_minLength", &SLGCameraController::_minLength).Doc("squared distance under which a glide has arrived");
-    c.Field("_maxDragLength", &SLGCameraController::_maxDragLength).Doc("cap on the squared drag distance per step");
+    c.Field("_playerSnycSpeed", &SLGCameraController::_playerSnycSpeed)
+        .Doc("glide gain (set by each glide request)");
+    c.Field("_minLength", &SLGCameraController::_minLength)
+        .Doc("squared distance under which a glide has arrived");
+    c.Field("_maxDragLength", &SLGCameraController::_maxDragLength)
+        .Doc("cap on the squared drag distance per step");
     c.Field("_camera", &SLGCameraController::_camera).Doc("main camera (set by Init)");
     c.Field("_bgCamera", &SLGCameraController::_bgCamera).Doc("background camera (set by Init)");
-    c.Field("cameraSyncToPlayer", &SLGCameraController::cameraSyncToPlayer).Doc("called when a quick glide ends");
-    c.Field("_isSyncPlayerDamp", &SLGCameraController::_isSyncPlayerDamp).Doc("damped glide speed follows the distance");
+    c.Field("cameraSyncToPlayer", &SLGCameraController::cameraSyncToPlayer)
+        .Doc("called when a quick glide ends");
+    c.Field("_isSyncPlayerDamp", &SLGCameraController::_isSyncPlayerDamp)
+        .Doc("damped glide speed follows the distance");
     c.Field("_syncPlayerMinLength", &SLGCameraController::_syncPlayerMinLength);
     c.Field("_syncPlayerMaxLength", &SLGCameraController::_syncPlayerMaxLength);
     c.Property("CameraMoveStatus", &SLGCameraController::MoveStatus).Doc("the current state");

@@ -197,13 +197,18 @@ bool AreNeighbours(const SLGEnter&, HexCell* a, HexCell* b) { return SLGEnter::I
 void SLGEnter::Reflect(ClassBuilder<SLGEnter>& c) {
     c.Doc("The world map's entry point: map loading, cell queries, event colouring and path searches.");
     c.Field("_hexMap", &SLGEnter::_hexMap).Doc("the map");
-    c.Field("_cameraControl", &SLGEnter::_cameraControl).Doc("the camera controller whose cameras screen queries use");
+    c.Field("_cameraControl", &SLGEnter::_cameraControl)
+        .Doc("the camera controller whose cameras screen queries use");
     c.Field("onFindPathFinish", &SLGEnter::onFindPathFinish)
-        .Doc("called with (found, path) for every block's answer to FindPath; path nil when nothing was found");
+        .Doc(
+            "called with (found, path) for every block's answer to FindPath; path nil when nothing was "
+            "found");
     c.Method("Load", &SLGEnter::Load)
         .Args({"mapData", "defaultColor"})
         .Doc("builds the map from its text; false (the loaded map kept) for a text that is not a usable map");
-    c.Method("GetHexCell", &SLGEnter::GetHexCell).Args({"position"}).Doc("cell under a world position, or nil");
+    c.Method("GetHexCell", &SLGEnter::GetHexCell)
+        .Args({"position"})
+        .Doc("cell under a world position, or nil");
     c.Method("GetHexPosition", &SLGEnter::GetHexPosition).Args({"x", "z"});
     c.Method("GetHitHexCordination", &SLGEnter::GetHitHexCordination).Args({"screenPos"});
     c.Method("GetHitHexcell", &SLGEnter::GetHitHexcell).Args({"screenPos"});

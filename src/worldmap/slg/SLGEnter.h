@@ -54,7 +54,8 @@ public:
     // The authoring tools (editor only; elsewhere they do nothing): which background tile, or which
     // background point, lies under each cell of block [0, 0], one cell per frame, saved as JSON
     // under the writable data folder.
-    void GeneralCellMapping(const std::string& fileName, int countX, int countZ, const Vector3& firstCellPosition);
+    void GeneralCellMapping(const std::string& fileName, int countX, int countZ,
+                            const Vector3& firstCellPosition);
     void GeneralSocialCellMapping(const std::string& fileName);
     // Kept for the scripts that call it; colours nothing.
     void ShowHexCellColor(int x, int z, const Color& color);

@@ -44,7 +44,8 @@ void SLGInputController::Reflect(ClassBuilder<SLGInputController>& c) {
     c.Field("onPointUp", &SLGInputController::onPointUp).Doc("called on a release");
     c.Field("onClick", &SLGInputController::onClick)
         .Doc("called with the screen position (Vector2) of a short press that was not a drag");
-    c.Field("_clickIntervalTime", &SLGInputController::_clickIntervalTime).Doc("longest press that clicks, seconds");
+    c.Field("_clickIntervalTime", &SLGInputController::_clickIntervalTime)
+        .Doc("longest press that clicks, seconds");
     c.Property("IsDragging", &SLGInputController::IsDragging);
     c.Method("SetClickIntervalTime", &SLGInputController::SetClickIntervalTime).Args({"seconds"});
 }

@@ -36,7 +36,8 @@ void SLGPlayer::Init(float moveSpeed, float rotateSpeed) {
 }
 
 void SLGPlayer::SetState(int state) {
-    if (state != static_cast<int>(PlayerStatus::Normal) && state != static_cast<int>(PlayerStatus::GoToTarget)) {
+    if (state != static_cast<int>(PlayerStatus::Normal) &&
+        state != static_cast<int>(PlayerStatus::GoToTarget)) {
         Log::ErrorF("SLGPlayer.SetState: {0} is not a player state (0 Normal, 1 GoToTarget)", state);
         return;
     }
@@ -85,7 +86,9 @@ void SLGPlayer::SetTargetScript(const LuaTable& list) {
     for (std::int64_t k = 1; k <= list.Length(); ++k) {
         const std::optional<Vector3> point = list.Get<Vector3>(k);
         if (!point) {
-            Log::ErrorF("SLGPlayer.SetTarget: element {0} is neither a Vector3 nor a HexCell; the walk is unchanged", k);
+            Log::ErrorF(
+                "SLGPlayer.SetTarget: element {0} is neither a Vector3 nor a HexCell; the walk is unchanged",
+                k);
             return;
         }
         points.push_back(*point);
@@ -116,7 +119,8 @@ void SLGPlayer::Step(float stepTime) {
         Transform* t = transform();
         t->SetPosition(_moveStartPos + (_moveEndPos - _moveStartPos) * std::min(_moveRate, 1.0f));
         const Vector3 facing = Vector3::Lerp(t->forward(), _palyerTowards, stepTime * _rotateSpeed);
-        if (_palyerTowards.sqrMagnitude() > kMinTurn && facing.sqrMagnitude() > kMinTurn) t->SetForward(facing);
+        if (_palyerTowards.sqrMagnitude() > kMinTurn && facing.sqrMagnitude() > kMinTurn)
+            t->SetForward(facing);
         return;
     }
     const int count = static_cast<int>(_targets.size());
@@ -129,20 +133,24 @@ void SLGPlayer::Step(float stepTime) {
 }
 
 namespace {
-void SetTargetFromScript(SLGPlayer& p, LuaTable list) { p.SetTargetScript(list); }
+void SetTargetFromScript(SLGPlayer& p, const LuaTable& list) { p.SetTargetScript(list); }
 int CurState(const SLGPlayer& p) { return static_cast<int>(p.CurStatus()); }
 }  // namespace
 
 void SLGPlayer::Reflect(ClassBuilder<SLGPlayer>& c) {
     c.Doc("The player's token on the world map: walks along points, one leg per target, each physics step.");
-    c.Field("onFinishWalk", &SLGPlayer::onFinishWalk).Doc("called every step after the last point, until SetState(0)");
-    c.Field("onArrivePoint", &SLGPlayer::onArrivePoint).Doc("called with the next point each time a point is reached");
+    c.Field("onFinishWalk", &SLGPlayer::onFinishWalk)
+        .Doc("called every step after the last point, until SetState(0)");
+    c.Field("onArrivePoint", &SLGPlayer::onArrivePoint)
+        .Doc("called with the next point each time a point is reached");
     c.Field("_rotateSpeed", &SLGPlayer::_rotateSpeed).Doc("turning rate, per second of step time");
     c.Field("_moveSpeed", &SLGPlayer::_moveSpeed).Doc("world units per real-time second");
     c.Property("_curStatus", &CurState).Doc("0 Normal, 1 GoToTarget");
     c.Property("_curTargetIndex", &SLGPlayer::CurTargetIndex);
     c.Method("Init", &SLGPlayer::Init).Args({"moveSpeed", "rotateSpeed"});
-    c.Method("SetState", &SLGPlayer::SetState).Args({"state"}).Doc("0 Normal, 1 GoToTarget (the walk runs only then)");
+    c.Method("SetState", &SLGPlayer::SetState)
+        .Args({"state"})
+        .Doc("0 Normal, 1 GoToTarget (the walk runs only then)");
     c.Method("PlayAnimator", &SLGPlayer::PlayAnimator).Args({"animatorName"});
     c.Method("SetTarget", &SetTargetFromScript)
         .Args({"points"})

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "platform/input/Input.h"
 #include "SlgFixture.h"
+#include "platform/input/Input.h"
 
 namespace tessary {
 namespace {

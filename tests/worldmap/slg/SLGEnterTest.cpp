@@ -3,7 +3,6 @@
 // mesh, path searches reported to onFindPathFinish, neighbourhoods, and bad texts refused with the
 // loaded map kept.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -50,7 +49,8 @@ TEST(SLGEnterTest, LoadQueryColourAndFindAPathFromScripts) {
         const Vector3 s = f.mainCamera->WorldToScreenPoint(cell->transform()->position());
         const Vector2 screen(s.x, s.y);
         EXPECT_EQ(f.enter->GetHitHexcell(screen), cell);
-        EXPECT_EQ(f.enter->GetHitHexCordination(screen), Vector2(static_cast<float>(cell->x), static_cast<float>(cell->z)));
+        EXPECT_EQ(f.enter->GetHitHexCordination(screen),
+                  Vector2(static_cast<float>(cell->x), static_cast<float>(cell->z)));
         EXPECT_EQ(f.enter->GetHitHexPosition(screen), cell->transform()->position());
     }
     // Offset column and row within the block, not the axial coordinate (row 2 shifts x by 1).
@@ -103,8 +103,10 @@ TEST(SLGEnterTest, BadTextsAreRefusedAndTheLoadedMapStays) {
         return at == std::string::npos ? std::string() : text.replace(at, 13, "\"GridWidth\":5");
     }();
     ASSERT_FALSE(shortBlock.empty());
-    for (const std::string& bad : {std::string("{not json"), std::string(R"({"gridLists":[],"Width":1,"Height":1,"OuterRadius":1,"InnerRadius":0.8})"),
-                                   shortBlock, std::string(5000, '[') }) {
+    for (const std::string& bad :
+         {std::string("{not json"),
+          std::string(R"({"gridLists":[],"Width":1,"Height":1,"OuterRadius":1,"InnerRadius":0.8})"),
+          shortBlock, std::string(5000, '[')}) {
         f.log->Clear();
         EXPECT_FALSE(f.enter->Load(bad, {}));
         EXPECT_TRUE(f.log->Contains(LogLevel::Error, "提示加载失败,地图文件读取错误")) << bad.substr(0, 40);
@@ -163,7 +165,8 @@ TEST(SLGEnterTest, NeighbourhoodQueries) {
     const std::vector<HexCell*> all = SLGEnter::GetAllNeighborCells(centre, 3);
     ASSERT_EQ(all.size(), 16u);
     for (int d = 0; d < 6; ++d) {
-        EXPECT_NE(std::find(all.begin(), all.end(), centre->GetNeighbor(static_cast<HexDirection>(d))), all.end());
+        EXPECT_NE(std::find(all.begin(), all.end(), centre->GetNeighbor(static_cast<HexDirection>(d))),
+                  all.end());
     }
     EXPECT_EQ(std::find(all.begin(), all.end(), east->GetNeighbor(HexDirection::E)), all.end());
     EXPECT_EQ(all[0], centre);

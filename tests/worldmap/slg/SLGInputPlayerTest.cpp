@@ -172,7 +172,9 @@ TEST(SLGPlayerTest, CellPathsSkipTheCellUnderTheToken) {
     WalkFixture f;
     ASSERT_TRUE(f.enter->Load(testing::MapText(1, 4, 1, [](int, int) { return -1; }), {}));
     ASSERT_TRUE(f.env->SetGlobal("enter", f.enter));
-    f.Run("grid = enter:GetHexGrid(0, 0); cells = {} for x = 0, 2 do cells[#cells + 1] = grid:GetCell(x, 0) end");
+    f.Run(
+        "grid = enter:GetHexGrid(0, 0); cells = {} for x = 0, 2 do cells[#cells + 1] = grid:GetCell(x, 0) "
+        "end");
     f.player->transform()->SetPosition(f.enter->GetHexPosition(0, 0));
     f.player->Init(20.0f, 10.0f);
     f.Run("player:SetPlayerCell(cells[1]); player:SetTarget(cells); player:SetState(1)");
@@ -181,9 +183,12 @@ TEST(SLGPlayerTest, CellPathsSkipTheCellUnderTheToken) {
     f.Frame(0.02, 40);
     const std::string walked = f.Walk();
     const Vector3 last = f.enter->GetHexPosition(2, 0);
-    EXPECT_EQ(walked.rfind(std::string("arrive ") + std::to_string(static_cast<int>(std::lround(last.x))), 0), 0u) << walked;
+    EXPECT_EQ(walked.rfind(std::string("arrive ") + std::to_string(static_cast<int>(std::lround(last.x))), 0),
+              0u)
+        << walked;
     EXPECT_NE(walked.find("finish"), std::string::npos);
-    EXPECT_EQ(walked.find("arrive", 1), std::string::npos) << walked;  // one arrival: at cell 1, heading for cell 2
+    EXPECT_EQ(walked.find("arrive", 1), std::string::npos)
+        << walked;  // one arrival: at cell 1, heading for cell 2
     EXPECT_NEAR((f.player->GetPlayerPos() - last).magnitude(), 0.0f, 1e-4);
 
     // A one-cell path under the token is a walk that has already ended.

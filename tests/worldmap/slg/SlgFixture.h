@@ -116,8 +116,8 @@ struct SlgFixture {
         es->AddComponent<StandaloneInputModule>();
         Canvas* canvas = world.CreateObjectWith<RectTransform>("Canvas")->AddComponent<Canvas>();
         canvas->sceneObject()->AddComponent<GraphicRaycaster>();
-        RectTransform* surface =
-            RectTransform::Of(world.CreateObjectWith<RectTransform>("InputSurface", canvas->transform())->transform());
+        RectTransform* surface = RectTransform::Of(
+            world.CreateObjectWith<RectTransform>("InputSurface", canvas->transform())->transform());
         surface->SetSizeDelta({800, 600});
         surface->SetPosition({400, 300, 0});
         surface->sceneObject()->AddComponent<Image>();

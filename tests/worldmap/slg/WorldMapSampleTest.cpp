@@ -69,7 +69,8 @@ TEST(WorldMapSampleTest, TheTokenWalksToTheCastleAndTheCameraComesBack) {
 
     SLGMapData map;
     std::string error;
-    ASSERT_TRUE(BuildMapFromDescription(ReadSample("content/Assets/Build/SLG/Map/SampleWorld.hexmap.json"), map, error))
+    ASSERT_TRUE(BuildMapFromDescription(ReadSample("content/Assets/Build/SLG/Map/SampleWorld.hexmap.json"),
+                                        map, error))
         << error;
     const auto worldTemplate = SampleTemplate("content/Assets/Build/SLG/WorldMap.prefab");
     const auto inputTemplate = SampleTemplate("content/Assets/Build/BuildDepend/UI/WorldMapInput.prefab");
@@ -96,7 +97,8 @@ TEST(WorldMapSampleTest, TheTokenWalksToTheCastleAndTheCameraComesBack) {
     auto printed = [&env](const std::string& fragment) {
         env->SetGlobal("fragment", fragment);
         const LuaResult found = env->DoString(
-            "for _, line in ipairs(printed) do if line:find(fragment, 1, true) then return true end end return false");
+            "for _, line in ipairs(printed) do if line:find(fragment, 1, true) then return true end end "
+            "return false");
         return found.ok && found.values.at(0).AsBool();
     };
     auto* enter = start.values.at(0).To<SLGEnter*>().value_or(nullptr);
@@ -118,7 +120,8 @@ TEST(WorldMapSampleTest, TheTokenWalksToTheCastleAndTheCameraComesBack) {
     EXPECT_TRUE(printed("WorldMap: the camera is back on the token"));
     EXPECT_EQ(log->Count(LogLevel::Error), 0u) << log->Text();
     for (SceneObject* root : world.rootObjects()) {
-        if (Transform* t = root->transform()->Find("Token")) token = t->sceneObject()->GetComponent<SLGPlayer>();
+        if (Transform* t = root->transform()->Find("Token"))
+            token = t->sceneObject()->GetComponent<SLGPlayer>();
     }
     ASSERT_NE(token, nullptr);
     const Vector3 castle = block->GetCell(5, 13)->transform()->position();

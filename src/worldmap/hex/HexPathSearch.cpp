@@ -29,7 +29,12 @@ void HexPathSearch::Begin(const std::vector<HexCell*>& cells, int width, HexCell
     nextOrder_ = 0;
     path_.clear();
     heap_.clear();
-    nodes_.assign(cells_.size(), Node{});
+    // Nodes of earlier searches are reset when first touched (their stamp is old); a new size or a
+    // wrapped stamp resets them all here.
+    if (nodes_.size() != cells_.size() || ++stamp_ == 0) {
+        nodes_.assign(cells_.size(), Node{});
+        stamp_ = 1;
+    }
     for (HexCell* c : cells_) {
         if (!c) continue;
         c->PathParent = Handle<HexCell>();
@@ -43,8 +48,9 @@ void HexPathSearch::Begin(const std::vector<HexCell*>& cells, int width, HexCell
     to_ = indexOf(to);
     finished_ = false;
     if (from_ >= 0) {
-        nodes_[from_].order = nextOrder_++;
-        nodes_[from_].heapPos = 0;
+        Node& start = Touch(from_);
+        start.order = nextOrder_++;
+        start.heapPos = 0;
         heap_.push_back(from_);
     }
 }
@@ -160,7 +166,7 @@ HexPathSearch::State HexPathSearch::Step() {
             k = c->i;
             if (k < 0 || static_cast<std::size_t>(k) >= cells_.size() || cells_[k] != c) continue;  // not ours
         }
-        Node& n = nodes_[k];
+        Node& n = Touch(k);
         if (n.closed || c->IsObstacle) continue;
         if (n.heapPos < 0) {
             Open(k, current);
@@ -175,7 +181,7 @@ HexPathSearch::State HexPathSearch::Step() {
             }
         }
     }
-    if (nodes_[to_].heapPos >= 0) {
+    if (Touch(to_).heapPos >= 0) {
         BuildPath();
         finished_ = true;
         return State::Found;

@@ -28,7 +28,13 @@ private:
         int parent = -1;
         int heapPos = -1;  // -1: not open
         bool closed = false;
+        std::uint32_t stamp = 0;  // the search that last reset it
     };
+    Node& Touch(int index) {
+        Node& n = nodes_[index];
+        if (n.stamp != stamp_) n = Node{.stamp = stamp_};
+        return n;
+    }
     // Index of the cell the grid's layout puts in direction d (odd rows shifted right), or -1.
     int LayoutNeighbor(int index, int d) const;
     bool Less(int a, int b) const;
@@ -50,6 +56,7 @@ private:
     int searchTime_ = 0;
     int expansions_ = 0;
     std::uint32_t nextOrder_ = 0;
+    std::uint32_t stamp_ = 0;
     bool finished_ = true;
 };
 

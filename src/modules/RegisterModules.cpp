@@ -26,6 +26,7 @@
 #include "update/UpdateTypes.h"
 #include "worldmap/boxpuzzle/BoxPuzzleRegistration.h"
 #include "worldmap/hex/HexRegistration.h"
+#include "worldmap/slg/SlgRegistration.h"
 #include "worldmap/tiles/TilesRegistration.h"
 
 namespace tessary {
@@ -58,6 +59,7 @@ void RegisterModules() {
     RegisterTilesTypes();
     RegisterBoxPuzzleTypes();
     RegisterHexTypes();
+    RegisterSlgTypes();
     RegisterWidgetsTypes();
     RegisterVisualsTypes();
     RegisterMarqueeTypes();

@@ -44,6 +44,7 @@ function Main.Start()
     require("App/RewardScreen").Show()
     require("App/Adventure").Start()
     require("App/Village").Start()
+    require("App/WorldMap").Start()
     Network.Start()
     require("App/MapDownload").Start()
 end

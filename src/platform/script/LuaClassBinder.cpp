@@ -95,7 +95,7 @@ int GetProperty(lua_State* L, const Box* box, const PropertyInfo& p) {
         return PushNativeProtected(L, type, slot) ? 1 : -1;
     } catch (const std::exception& e) {
         lua_settop(L, top);
-        PushMessage(L, Qualified(p) + ": " + e.what());
+        PushMessage(L, lua_protected::InContext(Qualified(p), e.what()));
     } catch (...) {
         lua_settop(L, top);
         PushMessage(L, Qualified(p) + ": unknown native exception");
@@ -137,7 +137,7 @@ int SetProperty(lua_State* L, const Box* box, const PropertyInfo& p, int valueIn
         return 0;
     } catch (const std::exception& e) {
         lua_settop(L, top);
-        PushMessage(L, Qualified(p) + ": " + e.what());
+        PushMessage(L, lua_protected::InContext(Qualified(p), e.what()));
     } catch (...) {
         lua_settop(L, top);
         PushMessage(L, Qualified(p) + ": unknown native exception");

@@ -325,7 +325,7 @@ int InvokeGroup(lua_State* L, const MethodGroup& g, int selfIndex, int argBase, 
         return InvokeOverload(L, g, *m, self, argBase, argNumberOffset);
     } catch (const std::exception& e) {
         lua_settop(L, top);
-        PushMessage(L, g.qualifiedName + ": " + e.what());
+        PushMessage(L, lua_protected::InContext(g.qualifiedName, e.what()));
     } catch (...) {
         lua_settop(L, top);
         PushMessage(L, g.qualifiedName + ": unknown native exception");
@@ -357,7 +357,7 @@ int FastCall(lua_State* L, const MethodGroup& g, void* self, int argBase, int na
     try {
         m.invoke(m.fn, self, args, result);
     } catch (const std::exception& e) {
-        PushMessage(L, g.qualifiedName + ": " + e.what());
+        PushMessage(L, lua_protected::InContext(g.qualifiedName, e.what()));
         return -1;
     } catch (...) {
         PushMessage(L, g.qualifiedName + ": unknown native exception");

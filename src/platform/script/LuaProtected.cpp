@@ -68,18 +68,36 @@ int Ref(lua_State* L) {
     return ref;
 }
 
+namespace {
+bool NamesItself(std::string_view name, std::string_view what) {
+    return !name.empty() && what.size() > name.size() && what.starts_with(name) && what[name.size()] == ':';
+}
+}  // namespace
+
+std::string InContext(std::string_view name, std::string_view what) {
+    if (name.empty() || NamesItself(name, what)) return std::string(what);
+    std::string out;
+    out.reserve(name.size() + 2 + what.size());
+    out.append(name).append(": ").append(what);
+    return out;
+}
+
 void CaptureException(char* buffer, std::size_t size, std::string_view prefix) noexcept {
     if (size == 0) return;
     std::size_t used = 0;
-    if (!prefix.empty()) {
-        Append(buffer, size, used, prefix);
-        Append(buffer, size, used, ": ");
-    }
     try {
         throw;
     } catch (const std::exception& e) {
+        if (!prefix.empty() && !NamesItself(prefix, e.what())) {
+            Append(buffer, size, used, prefix);
+            Append(buffer, size, used, ": ");
+        }
         Append(buffer, size, used, e.what());
     } catch (...) {
+        if (!prefix.empty()) {
+            Append(buffer, size, used, prefix);
+            Append(buffer, size, used, ": ");
+        }
         Append(buffer, size, used, "unknown native exception");
     }
     buffer[used] = '\0';

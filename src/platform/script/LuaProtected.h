@@ -13,6 +13,7 @@
 // A C++ exception thrown by the work is caught in the trampoline and becomes a Lua error carrying its
 // text, so exceptions never cross Lua's C frames either.
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -40,6 +41,10 @@ int Protect(lua_State* L, int nargs, F&& body) {
 // Pushes the text. When Lua cannot allocate it, the memory-error message is pushed instead, so there
 // is always exactly one string more on the stack.
 void PushText(lua_State* L, std::string_view text);
+
+// "<name>: <what>", or `what` alone when it already begins with "<name>:" (a native function that
+// names itself in its errors is not named twice).
+std::string InContext(std::string_view name, std::string_view what);
 
 // luaL_ref of the value on top into the registry; the value is popped either way. LUA_NOREF when the
 // registry could not grow.

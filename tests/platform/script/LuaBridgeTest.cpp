@@ -95,6 +95,7 @@ TEST_F(LuaBridgeTest, ArgumentErrorsUseTheStandardForm) {
          "bad argument #1 to 'Counter.created' (number expected, got string)"},
         {"native.Counter.unknown = 1", "cannot set unknown static member 'unknown' of 'Counter'"},
         {"c:Fail()", "Counter.Fail: boom"},
+        {"c:FailNamed()", "Counter.FailNamed: boom"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ErrorOf(c.code), std::string("[string \"chunk\"]:1: ") + c.message) << c.code;

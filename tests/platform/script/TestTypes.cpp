@@ -59,6 +59,7 @@ void Counter::Reflect(ClassBuilder<Counter>& c) {
     c.Method("Inverted", &Counter::Inverted);
     c.Method("Reversed", &Counter::Reversed);
     c.Method("Fail", &Counter::Fail);
+    c.Method("FailNamed", &Counter::FailNamed);
     c.Method("Notify", &Counter::Notify);
     c.StaticMethod("Make", &Counter::Make).Args({"start"});
     c.RawStaticMethod("CountAndSum", &CountAndSum, {{"first", "number"}, {"second", "number?"}},

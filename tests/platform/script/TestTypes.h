@@ -69,6 +69,8 @@ public:
         return {in.rbegin(), in.rend()};
     }
     void Fail() { throw std::runtime_error("boom"); }
+    // A function that names itself in its error is not named again by the bridge.
+    void FailNamed() { throw std::runtime_error("Counter.FailNamed: boom"); }
     // Calls the script function stored in onChange: native -> Lua through a held function.
     bool Notify(int value) { return onChange.Call(this, value); }
     int Total() const { return count * 10; }

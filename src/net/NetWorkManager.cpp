@@ -129,7 +129,10 @@ void NetWorkManager::Reflect(ClassBuilder<NetWorkManager>& c) {
     c.Doc("The game-server connection: connect, send, close; its events reach Network.OnSocket().");
     c.StaticMethod("GetInstance", &NetWorkManager::GetInstance);
     c.StaticMethod("AddEvent", &NetWorkManager::AddEvent).Args({"id", "buffer"});
-    c.Field("mBuffValue", &NetWorkManager::mBuffValue, kUsageScript).Doc("the event being dispatched: Key = id, Value = buffer");
+    // Read in place: one userdata for the whole session, no copy per event (ClassBuilder.h).
+    c.Field("mBuffValue", &NetWorkManager::mBuffValue, kUsageScript)
+        .InPlace()
+        .Doc("the event being dispatched: Key = id, Value = buffer (always the current event, not a copy)");
     c.Method("SendConnect", &NetWorkManager::SendConnect)
         .Doc("connects to ApplicationConst.SocketAddress:SocketPort, closing any connection first");
     c.Method("SendMessage", &NetWorkManager::SendMessage).Args({"buffer"}).Doc("sends one frame; closes the buffer");

@@ -8,6 +8,7 @@
 #include "LoopbackPeer.h"
 #include "net/SocketClient.h"
 #include "script/ScriptHost.h"
+#include "net/ByteBuffer.h"
 #include "net/NetTypes.h"
 #include "net/NetWorkManager.h"
 #include "platform/log/LogSinks.h"
@@ -130,6 +131,35 @@ TEST_F(NetWorkManagerTest, AScriptErrorLeavesTheRestOfTheQueueForTheNextFrame) {
     EXPECT_EQ(NetWorkManager::PendingEvents(), 2u);
     world.RunFrame(0.02);
     EXPECT_EQ(Seen(), "101,102,104,103");
+}
+
+// mBuffValue and its Value are read in place: one userdata each for the whole session, always the
+// event being dispatched (a handler that keeps them sees later events, not a copy of its own).
+TEST_F(NetWorkManagerTest, TheDispatchedEventIsReadInPlace) {
+    ASSERT_TRUE(ScriptHost::env
+                    ->DoString("got = {}\n"
+                               "function Network.OnSocket()\n"
+                               "  local ev = native.NetWorkManager.GetInstance().mBuffValue\n"
+                               "  if not keptEvent then keptEvent, keptBuffer = ev, ev.Value end\n"
+                               "  assert(rawequal(ev, keptEvent) and rawequal(ev.Value, keptBuffer))\n"
+                               "  table.insert(got, keptEvent.Key .. ':' .. keptBuffer:ReadShort())\n"
+                               "end")
+                    .ok);
+    NetWorkManager::AddEvent(104, std::make_shared<ByteBuffer>(std::vector<std::uint8_t>{0, 7}));
+    NetWorkManager::AddEvent(101, std::make_shared<ByteBuffer>(std::vector<std::uint8_t>{0, 8}));
+    world.RunFrame(0.02);
+    LuaResult r = ScriptHost::env->DoString("return table.concat(got, ',')");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.values[0].AsString(), "104:7,101:8");
+    // After the dispatch the kept references see the last event; without a buffer, Value is nil.
+    NetWorkManager::AddEvent(103, nullptr);
+    ScriptHost::env->DoString("function Network.OnSocket() end");
+    world.RunFrame(0.02);
+    r = ScriptHost::env->DoString("return keptEvent.Key, keptEvent.Value == nil, native.IsNull(keptBuffer)");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.values[0].AsInteger(), 103);
+    EXPECT_TRUE(r.values[1].AsBool());
+    EXPECT_TRUE(r.values[2].AsBool());
 }
 
 TEST_F(NetWorkManagerTest, TheInstanceIsNullOnceDestroyed) {

@@ -95,6 +95,21 @@ TEST(NetWorkManagerQueueTest, TakingAndAddingInTurnsKeepsEveryEventOnceInOrder) 
     EXPECT_EQ(NetWorkManager::PendingEvents(), 0u);
     add(2);
     take(2);
+
+    // Into an array: taken whole when the array is empty, appended after what it holds otherwise.
+    std::vector<SocketEvent> batch;
+    const std::int32_t first = next;
+    add(3);
+    EXPECT_EQ(NetWorkManager::TakeAllEvents(batch), 3u);
+    expected += 3;
+    add(2);
+    take(1);
+    EXPECT_EQ(NetWorkManager::TakeAllEvents(batch), 1u);
+    ASSERT_EQ(batch.size(), 4u);
+    for (std::int32_t i = 0; i < 3; ++i) EXPECT_EQ(batch[static_cast<std::size_t>(i)].Key, first + i);
+    EXPECT_EQ(batch[3].Key, first + 4);
+    EXPECT_EQ(NetWorkManager::PendingEvents(), 0u);
+    EXPECT_EQ(NetWorkManager::TakeAllEvents(batch), 0u);
 }
 
 TEST_F(NetWorkManagerTest, EventsQueuedByOtherThreadsAreAllDispatchedInTheNextFrameInOrder) {

@@ -172,7 +172,7 @@ private:
     public:
         explicit DispatchGuard(World& world) : world_(world) { ++world_.dispatchDepth_; }
         ~DispatchGuard() {
-            if (--world_.dispatchDepth_ == 0) world_.FlushGraveyard();
+            if (--world_.dispatchDepth_ == 0 && !world_.graveyard_.empty()) world_.FlushGraveyard();
         }
         DispatchGuard(const DispatchGuard&) = delete;
         DispatchGuard& operator=(const DispatchGuard&) = delete;
@@ -211,9 +211,15 @@ private:
     void Deactivate(SceneObject& object);
     bool WantsActive(const SceneObject& object) const;
     void MarkActive(SceneObject& object, std::vector<SceneObject*>& marked);
+    // Marks an object that wants to be active, then its subtree.
+    void MarkSubtree(SceneObject& object, std::vector<SceneObject*>& marked);
     // The live behaviours of the object, in order.
     using BehaviourSnapshot = InlineSnapshot<Behaviour*, 8>;
-    static void TakeBehaviours(const SceneObject& object, BehaviourSnapshot& out);
+    static void TakeBehaviours(const SceneObject& object, BehaviourSnapshot& out) {
+        for (const auto& c : object.components_) {
+            if (c->isBehaviour_ && !c->IsDestroyed()) out.push_back(static_cast<Behaviour*>(c.get()));
+        }
+    }
     void ActivateTogether(std::span<SceneObject* const> tops);
     void ActivateBehaviour(Behaviour& behaviour);
     void DeactivateBehaviour(Behaviour& behaviour, bool stopWork);

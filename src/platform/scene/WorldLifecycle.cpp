@@ -54,12 +54,6 @@ void World::Deactivate(SceneObject& object) {
     }
 }
 
-void World::TakeBehaviours(const SceneObject& object, BehaviourSnapshot& out) {
-    for (const auto& c : object.components_) {
-        if (c->isBehaviour_ && !c->IsDestroyed()) out.push_back(static_cast<Behaviour*>(c.get()));
-    }
-}
-
 bool World::WantsActive(const SceneObject& object) const {
     const Transform* parent = object.transform_->parent_;
     return object.activeSelf_ && !object.constructing_ && !object.destroying_ &&
@@ -68,10 +62,18 @@ bool World::WantsActive(const SceneObject& object) const {
 
 void World::MarkActive(SceneObject& object, std::vector<SceneObject*>& marked) {
     if (object.IsDestroyed() || object.activeInHierarchy_ || !WantsActive(object)) return;
+    MarkSubtree(object, marked);
+}
+
+void World::MarkSubtree(SceneObject& object, std::vector<SceneObject*>& marked) {
     object.activeInHierarchy_ = true;
     marked.push_back(&object);
     for (Transform* child : object.transform_->children_) {
-        if (!child->IsDestroyed()) MarkActive(*child->sceneObject(), marked);
+        if (child->IsDestroyed()) continue;
+        // The parent is active now: a child follows its own flags (WantsActive without the parent).
+        SceneObject& c = *child->sceneObject();
+        if (!c.IsDestroyed() && !c.activeInHierarchy_ && c.activeSelf_ && !c.constructing_ && !c.destroying_)
+            MarkSubtree(c, marked);
     }
 }
 

@@ -53,6 +53,7 @@ struct LuaEnv::Impl {
     std::vector<int> handleCaches;  // per handle-family root
     int pointerCache = LUA_NOREF;
     int viewCache = LUA_NOREF;  // owner userdata (weak key) -> { [PropertyInfo*] = view }
+    int viewMemo = LUA_NOREF;   // recently read views (weak values), LuaViews.cpp
     // What views passed to running native calls stand for, innermost call last (ViewHolds).
     std::vector<std::shared_ptr<void>> viewHolds;
     int gcStep = 16;

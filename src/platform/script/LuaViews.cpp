@@ -9,6 +9,8 @@
 // A view resolves owner -> field -> object on every use, so it always stands for the field's current
 // value (for a shared pointer, the object it points to now), and it can never point at freed memory:
 // a destroyed owner or an empty pointer makes it raise like a destroyed object.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/reflect/ClassInfo.h"
@@ -35,6 +37,33 @@ void PushViewCache(lua_State* L) {
     lua_setmetatable(L, -2);
     lua_pushvalue(L, -1);
     impl.viewCache = luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+// Recently read views, by a hash of (owner, field): a weak-valued array in front of the cache, so
+// reading the same field again costs two integer lookups. An entry is used only when the view it
+// holds is the one for this owner and field; while a view exists its owner does too, so a match
+// can never be a view of an owner that is gone and whose box address was reused.
+constexpr int kMemoSlots = 64;
+
+void PushViewMemo(lua_State* L) {
+    LuaEnv::Impl& impl = ImplOf(L);
+    if (impl.viewMemo != LUA_NOREF) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, impl.viewMemo);
+        return;
+    }
+    lua_createtable(L, kMemoSlots, 0);
+    lua_createtable(L, 0, 1);
+    lua_pushliteral(L, "v");
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+    lua_pushvalue(L, -1);
+    impl.viewMemo = luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+lua_Integer MemoSlot(const Box* owner, const PropertyInfo& p) {
+    const auto mix = reinterpret_cast<std::uintptr_t>(owner) / alignof(std::max_align_t) * 31u +
+                     reinterpret_cast<std::uintptr_t>(&p) / alignof(PropertyInfo);
+    return static_cast<lua_Integer>(mix % kMemoSlots) + 1;
 }
 
 }  // namespace
@@ -83,6 +112,18 @@ int PushView(lua_State* L, int ownerIndex, const PropertyInfo& p) {
         lua_pushnil(L);
         return 1;
     }
+    const lua_Integer slot = MemoSlot(owner, p);
+    PushViewMemo(L);
+    if (lua_rawgeti(L, -1, slot) == LUA_TUSERDATA) {
+        const Box* view = ToBox(L, -1);
+        if (view && view->kind == BoxKind::View && ViewPayload(view).owner == owner &&
+            ViewPayload(view).field == &p) {
+            lua_remove(L, -2);
+            return 1;
+        }
+    }
+    lua_pop(L, 1);
+    // memo; then the cache and the owner's table of views
     PushViewCache(L);
     lua_pushvalue(L, ownerIndex);
     if (lua_rawget(L, -2) != LUA_TTABLE) {
@@ -92,7 +133,7 @@ int PushView(lua_State* L, int ownerIndex, const PropertyInfo& p) {
         lua_pushvalue(L, -2);
         lua_rawset(L, -4);
     }
-    // cache, per-owner table
+    // memo, cache, per-owner table
     if (lua_rawgetp(L, -1, &p) != LUA_TUSERDATA) {
         lua_pop(L, 1);
         auto* box = static_cast<Box*>(lua_newuserdatauv(L, sizeof(Box) + sizeof(ViewOf), 1));
@@ -109,8 +150,12 @@ int PushView(lua_State* L, int ownerIndex, const PropertyInfo& p) {
         lua_pushvalue(L, -1);
         lua_rawsetp(L, -3, &p);
     }
+    // memo, cache, per-owner table, view
     lua_replace(L, -3);
     lua_pop(L, 1);
+    lua_pushvalue(L, -1);
+    lua_rawseti(L, -3, slot);
+    lua_remove(L, -2);
     return 1;
 }
 

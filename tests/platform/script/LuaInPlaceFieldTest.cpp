@@ -95,6 +95,25 @@ TEST_F(LuaInPlaceFieldTest, AValueFieldIsOneUserdataThatReadsAndWritesTheFieldIt
     EXPECT_TRUE(Run("return r == g.reading").AsBool());
 }
 
+TEST_F(LuaInPlaceFieldTest, EveryOwnerKeepsItsOwnViewsWhateverTheReadOrder) {
+    // More owners than the bridge remembers recent reads for: each read finds its own view.
+    for (int i = 1; i <= 200; ++i) {
+        Gauge* other = WidgetWorld::Create<Gauge>("gauge" + std::to_string(i));
+        other->reading.id = i;
+        ASSERT_TRUE(env.SetGlobal("g" + std::to_string(i), static_cast<Widget*>(other)));
+    }
+    EXPECT_TRUE(Run(R"(
+        local first = {}
+        for i = 1, 200 do first[i] = _G["g" .. i].reading end
+        for i = 200, 1, -1 do
+            local r = _G["g" .. i].reading
+            if not rawequal(r, first[i]) or r.id ~= i then return false end
+        end
+        return true
+    )")
+                    .AsBool());
+}
+
 TEST_F(LuaInPlaceFieldTest, ASharedFieldStandsForWhatItPointsToNowAndIsNilWhenEmpty) {
     EXPECT_TRUE(Run("return g.counter == nil").AsBool());
     gauge->counter = std::make_shared<Counter>(5);

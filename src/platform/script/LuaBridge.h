@@ -110,12 +110,13 @@ void* ViewObject(const Box* view, std::shared_ptr<void>* keep = nullptr);
 // The message for a view that resolves to nothing.
 std::string EmptyViewMessage(const Box* view);
 // Keeps what the views given to one native call stand for alive until the call returns: the call
-// may empty or replace the field a view reads. A Lua error that unwinds the call skips the
-// destructor; its entries then go when an enclosing call (or script call, CallScript) returns.
+// may empty or replace the field a view reads. Release() ends the holds once the call is over. It
+// has no destructor, so a Lua error (a longjmp) may unwind its frame: the entries of a call cut
+// short that way go when an enclosing call releases, or the script call (CallScript) returns.
 class ViewHolds {
 public:
     explicit ViewHolds(lua_State* L) : holds_(ImplOf(L).viewHolds), mark_(holds_.size()) {}
-    ~ViewHolds() {
+    void Release() noexcept {
         if (holds_.size() > mark_) holds_.erase(holds_.begin() + static_cast<std::ptrdiff_t>(mark_), holds_.end());
     }
     ViewHolds(const ViewHolds&) = delete;

@@ -340,8 +340,8 @@ int Guarded(lua_State* L, const MethodGroup& g, Call&& call) {
 }  // namespace
 
 int InvokeGroup(lua_State* L, const MethodGroup& g, int selfIndex, int argBase, int argNumberOffset) {
-    return Guarded(L, g, [&] {
-        ViewHolds holds(L);
+    ViewHolds holds(L);
+    const int results = Guarded(L, g, [&] {
         void* self = nullptr;
         if (selfIndex > 0) {
             const Box* box = ToBox(L, selfIndex);
@@ -358,6 +358,8 @@ int InvokeGroup(lua_State* L, const MethodGroup& g, int selfIndex, int argBase, 
         }
         return InvokeWithSelf(L, g, self, holds, argBase, argNumberOffset);
     });
+    holds.Release();
+    return results;
 }
 
 namespace {
@@ -410,6 +412,7 @@ int MethodThunk(lua_State* L) {
             if (results == kNotFast)
                 results = Guarded(L, *g, [&] { return InvokeWithSelf(L, *g, self, holds, 2, 1); });
         }
+        holds.Release();
     }
     // Bad or destroyed self: the general path reports it.
     if (results == kNotFast) results = InvokeGroup(L, *g, 1, 2, 1);

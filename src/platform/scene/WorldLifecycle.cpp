@@ -5,6 +5,7 @@
 
 #include "platform/scene/CallbackGuard.h"
 #include "platform/scene/World.h"
+#include "platform/scene/WorldBehaviourSteps.h"
 
 namespace tessary {
 namespace {
@@ -112,30 +113,6 @@ void World::SetActiveTogether(std::span<const std::pair<SceneObject*, bool>> obj
     ActivateTogether(*turningOn);
 }
 
-void World::ActivateBehaviour(Behaviour& b) {
-    SceneObject& object = *b.sceneObject_;
-    if (b.IsBeingDestroyed()) return;
-    if (!b.awoken_) {
-        b.awoken_ = true;
-        detail::CallGuarded([&] { b.Awake(); });
-        if (b.IsBeingDestroyed() || !object.activeInHierarchy_) return;
-    }
-    if (b.enabled_ && !b.live_) {
-        b.live_ = true;
-        BecameLive(b);
-        detail::CallGuarded([&] { b.OnEnable(); });
-    }
-}
-
-void World::DeactivateBehaviour(Behaviour& b, bool stopWork) {
-    if (b.live_) {
-        b.live_ = false;
-        LeftLive(b);
-        detail::CallGuarded([&] { b.OnDisable(); });
-    }
-    if (stopWork) StopWork(b);
-}
-
 void World::BehaviourEnabledChanged(Behaviour& b) {
     if (b.IsBeingDestroyed() || !b.sceneObject_) return;
     SceneObject& object = *b.sceneObject_;
@@ -151,32 +128,6 @@ void World::BehaviourEnabledChanged(Behaviour& b) {
         LeftLive(b);
         detail::CallGuarded([&] { b.OnDisable(); });
     }
-}
-
-void World::BecameLive(Behaviour& b) {
-    if (!b.started_) {
-        if (!b.startQueued_) {
-            b.startQueued_ = true;
-            startQueue_.emplace_back(&b);
-        }
-        return;
-    }
-    const std::uint32_t flags = b.Type().flags();
-    if (flags & kHasUpdate) AddToList(kUpdateList, b);
-    if (flags & kHasLateUpdate) AddToList(kLateUpdateList, b);
-    if (flags & kHasFixedUpdate) AddToList(kFixedUpdateList, b);
-}
-
-void World::LeftLive(Behaviour& b) {
-    for (const ListKind kind : {kUpdateList, kLateUpdateList, kFixedUpdateList}) {
-        if (b.listIndex_[kind] >= 0) RemoveFromList(kind, b);
-    }
-}
-
-void World::StopWork(Behaviour& b) {
-    if (!b.hostsWork_) return;
-    tasks_.StopAll(b.owner());
-    tasks_.CancelInvoke(b.owner());
 }
 
 void World::DestroyObjectNow(SceneObject& object) {

@@ -9,7 +9,6 @@
 
 #include <asio.hpp>
 #include <chrono>
-#include <deque>
 #include <thread>
 #include <vector>
 
@@ -109,7 +108,7 @@ double ClientReader(const std::vector<std::uint8_t>& stream) {
     const auto start = Clock::now();
     client.ConnectServer("127.0.0.1", sender.port());
     std::size_t frames = 0;
-    std::deque<SocketEvent> events;
+    std::vector<SocketEvent> events;  // each batch is taken whole and released here
     bool ended = false;
     while (frames < kFrames && !ended) {
         if (NetWorkManager::TakeAllEvents(events) == 0) {

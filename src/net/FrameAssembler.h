@@ -37,7 +37,15 @@ public:
 
 private:
     // The body length of the frame whose length field is at p, or -1 with `error` set.
-    std::int64_t BodyLength(const std::uint8_t* p, std::string& error) const;
+    std::int64_t BodyLength(const std::uint8_t* p, std::string& error) const {
+        const std::uint32_t length =
+            (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+        // Read as signed, below 4 is invalid; so is anything above the limit (the limit is below 2^31).
+        if (length >= 4 && length <= maxFrameLength_ && length <= 0x7fffffffu) return length - 4;
+        return Invalid(p, error);
+    }
+    // Sets the error for an invalid length field; -1.
+    std::int64_t Invalid(const std::uint8_t* p, std::string& error) const;
 
     std::vector<std::uint8_t> pending_;
     std::uint32_t maxFrameLength_;

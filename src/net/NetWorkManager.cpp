@@ -69,12 +69,38 @@ bool NetWorkManager::TakeEvent(SocketEvent& out) {
     return true;
 }
 
-std::size_t NetWorkManager::TakeAllEvents(std::deque<SocketEvent>& out) {
+std::size_t NetWorkManager::TakeAllEvents(std::vector<SocketEvent>& out) {
     std::lock_guard lock(lock_);
     const std::size_t n = queue_.size() - head_;
-    for (std::size_t i = head_; i < queue_.size(); ++i) out.push_back(std::move(queue_[i]));
+    if (out.empty() && head_ == 0) {
+        // The whole array changes hands; the caller's (empty, with its capacity) becomes the queue.
+        queue_.swap(out);
+        return n;
+    }
+    out.insert(out.end(), std::make_move_iterator(queue_.begin() + static_cast<std::ptrdiff_t>(head_)),
+               std::make_move_iterator(queue_.end()));
     queue_.clear();
     head_ = 0;
+    return n;
+}
+
+std::size_t NetWorkManager::TakeAllEvents(std::deque<SocketEvent>& out) {
+    // The waiting array is taken whole under the lock and emptied outside it, so the I/O thread is
+    // not held up while the events move; its capacity then comes back as the spare array.
+    std::vector<SocketEvent> taken;
+    std::size_t head = 0;
+    {
+        std::lock_guard lock(lock_);
+        taken.swap(queue_);
+        queue_.swap(spare_);
+        head = head_;
+        head_ = 0;
+    }
+    const std::size_t n = taken.size() - head;
+    for (std::size_t i = head; i < taken.size(); ++i) out.push_back(std::move(taken[i]));
+    taken.clear();
+    std::lock_guard lock(lock_);
+    if (spare_.capacity() < taken.capacity()) spare_.swap(taken);
     return n;
 }
 
@@ -129,7 +155,10 @@ void NetWorkManager::Reflect(ClassBuilder<NetWorkManager>& c) {
     c.Doc("The game-server connection: connect, send, close; its events reach Network.OnSocket().");
     c.StaticMethod("GetInstance", &NetWorkManager::GetInstance);
     c.StaticMethod("AddEvent", &NetWorkManager::AddEvent).Args({"id", "buffer"});
-    c.Field("mBuffValue", &NetWorkManager::mBuffValue, kUsageScript).Doc("the event being dispatched: Key = id, Value = buffer");
+    // Read in place: one userdata for the whole session, no copy per event (ClassBuilder.h).
+    c.Field("mBuffValue", &NetWorkManager::mBuffValue, kUsageScript)
+        .InPlace()
+        .Doc("the event being dispatched: Key = id, Value = buffer (always the current event, not a copy)");
     c.Method("SendConnect", &NetWorkManager::SendConnect)
         .Doc("connects to ApplicationConst.SocketAddress:SocketPort, closing any connection first");
     c.Method("SendMessage", &NetWorkManager::SendMessage).Args({"buffer"}).Doc("sends one frame; closes the buffer");

@@ -42,10 +42,14 @@ public:
     static void ClearEvents();
     // Takes the oldest event (tools and benchmarks that drain the queue without scripts).
     static bool TakeEvent(SocketEvent& out);
-    // Appends every queued event to `out` under one lock; returns how many.
+    // Appends every queued event to `out`; returns how many.
     static std::size_t TakeAllEvents(std::deque<SocketEvent>& out);
+    // The same into an array: O(1) when `out` is empty (the arrays trade places, so a caller that
+    // clears `out` after each batch allocates nothing in steady traffic).
+    static std::size_t TakeAllEvents(std::vector<SocketEvent>& out);
 
-    // The pair being dispatched.
+    // The pair being dispatched. Scripts read it (and its Value) in place: one userdata each that
+    // always stands for the current event, so dispatching allocates nothing on the script side.
     SocketEvent mBuffValue;
 
     // Connects to ApplicationConst.SocketAddress:SocketPort, closing any connection first.
@@ -76,6 +80,8 @@ private:
     // The events from head_ on wait; the array keeps its capacity (and, when the queue is empty,
     // trades it with the producer's batch), so steady traffic allocates nothing here.
     static inline std::vector<SocketEvent> queue_;
+    // An empty array with capacity, given to the queue when TakeAllEvents takes it whole.
+    static inline std::vector<SocketEvent> spare_;
     static inline std::size_t head_ = 0;
     static inline Handle<NetWorkManager> instance_;
 

@@ -71,7 +71,8 @@ struct SocketClient::Connection {
 struct SocketClient::Impl {
     using ConnectionPtr = std::shared_ptr<Connection>;
 
-    asio::io_context io;
+    // One thread runs it: completions of work started on that thread skip the scheduler's lock.
+    asio::io_context io{1};
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
     std::thread thread;
 

@@ -7,7 +7,8 @@ void SocketEvent::Reflect(ClassBuilder<SocketEvent>& c) {
     c.Doc("A game-server event: Key is the event id (101 connected, 102 lost, 103 ended, 104 message), "
           "Value the message buffer.");
     c.Field("Key", &SocketEvent::Key);
-    c.Field("Value", &SocketEvent::Value);
+    // In place: read through the manager's event, the same userdata stands for each event's buffer.
+    c.Field("Value", &SocketEvent::Value).InPlace();
 }
 
 }  // namespace tessary

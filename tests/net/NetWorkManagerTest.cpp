@@ -8,6 +8,7 @@
 #include "LoopbackPeer.h"
 #include "net/SocketClient.h"
 #include "script/ScriptHost.h"
+#include "net/ByteBuffer.h"
 #include "net/NetTypes.h"
 #include "net/NetWorkManager.h"
 #include "platform/log/LogSinks.h"
@@ -94,6 +95,21 @@ TEST(NetWorkManagerQueueTest, TakingAndAddingInTurnsKeepsEveryEventOnceInOrder) 
     EXPECT_EQ(NetWorkManager::PendingEvents(), 0u);
     add(2);
     take(2);
+
+    // Into an array: taken whole when the array is empty, appended after what it holds otherwise.
+    std::vector<SocketEvent> batch;
+    const std::int32_t first = next;
+    add(3);
+    EXPECT_EQ(NetWorkManager::TakeAllEvents(batch), 3u);
+    expected += 3;
+    add(2);
+    take(1);
+    EXPECT_EQ(NetWorkManager::TakeAllEvents(batch), 1u);
+    ASSERT_EQ(batch.size(), 4u);
+    for (std::int32_t i = 0; i < 3; ++i) EXPECT_EQ(batch[static_cast<std::size_t>(i)].Key, first + i);
+    EXPECT_EQ(batch[3].Key, first + 4);
+    EXPECT_EQ(NetWorkManager::PendingEvents(), 0u);
+    EXPECT_EQ(NetWorkManager::TakeAllEvents(batch), 0u);
 }
 
 TEST_F(NetWorkManagerTest, EventsQueuedByOtherThreadsAreAllDispatchedInTheNextFrameInOrder) {
@@ -130,6 +146,35 @@ TEST_F(NetWorkManagerTest, AScriptErrorLeavesTheRestOfTheQueueForTheNextFrame) {
     EXPECT_EQ(NetWorkManager::PendingEvents(), 2u);
     world.RunFrame(0.02);
     EXPECT_EQ(Seen(), "101,102,104,103");
+}
+
+// mBuffValue and its Value are read in place: one userdata each for the whole session, always the
+// event being dispatched (a handler that keeps them sees later events, not a copy of its own).
+TEST_F(NetWorkManagerTest, TheDispatchedEventIsReadInPlace) {
+    ASSERT_TRUE(ScriptHost::env
+                    ->DoString("got = {}\n"
+                               "function Network.OnSocket()\n"
+                               "  local ev = native.NetWorkManager.GetInstance().mBuffValue\n"
+                               "  if not keptEvent then keptEvent, keptBuffer = ev, ev.Value end\n"
+                               "  assert(rawequal(ev, keptEvent) and rawequal(ev.Value, keptBuffer))\n"
+                               "  table.insert(got, keptEvent.Key .. ':' .. keptBuffer:ReadShort())\n"
+                               "end")
+                    .ok);
+    NetWorkManager::AddEvent(104, std::make_shared<ByteBuffer>(std::vector<std::uint8_t>{0, 7}));
+    NetWorkManager::AddEvent(101, std::make_shared<ByteBuffer>(std::vector<std::uint8_t>{0, 8}));
+    world.RunFrame(0.02);
+    LuaResult r = ScriptHost::env->DoString("return table.concat(got, ',')");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.values[0].AsString(), "104:7,101:8");
+    // After the dispatch the kept references see the last event; without a buffer, Value is nil.
+    NetWorkManager::AddEvent(103, nullptr);
+    ScriptHost::env->DoString("function Network.OnSocket() end");
+    world.RunFrame(0.02);
+    r = ScriptHost::env->DoString("return keptEvent.Key, keptEvent.Value == nil, native.IsNull(keptBuffer)");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.values[0].AsInteger(), 103);
+    EXPECT_TRUE(r.values[1].AsBool());
+    EXPECT_TRUE(r.values[2].AsBool());
 }
 
 TEST_F(NetWorkManagerTest, TheInstanceIsNullOnceDestroyed) {

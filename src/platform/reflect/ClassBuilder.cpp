@@ -1,5 +1,7 @@
 #include "platform/reflect/ClassBuilder.h"
 
+#include <stdexcept>
+
 #include "platform/log/Log.h"
 #include "platform/reflect/ClassRegistry.h"
 
@@ -12,6 +14,15 @@ MemberRef& MemberRef::Doc(std::string_view text) {
 
 MemberRef& MemberRef::Usage(std::uint32_t usage) {
     property_->usage = usage;
+    return *this;
+}
+
+MemberRef& MemberRef::InPlace() {
+    const TypeDesc* type = property_->type;
+    const bool boxable = type && (type->kind == TypeKind::Value || type->kind == TypeKind::Shared);
+    if (!property_->isField || property_->isStatic || !boxable)
+        throw std::logic_error("InPlace: '" + property_->name + "' is not an instance field of a value or shared type");
+    property_->inPlace = true;
     return *this;
 }
 

@@ -37,6 +37,12 @@ public:
     explicit MemberRef(PropertyInfo* property) : property_(property) {}
     MemberRef& Doc(std::string_view text);
     MemberRef& Usage(std::uint32_t usage);
+    // For an instance field holding a value type or a shared pointer: a script reading it gets one
+    // reference to the field itself (the same userdata every time, no copy made) that always sees
+    // the field's current value - for a shared pointer, the object it points to now. Made for
+    // fields that are refreshed often and read at once (the event being dispatched). Other field
+    // kinds raise std::logic_error.
+    MemberRef& InPlace();
 
 private:
     PropertyInfo* property_;

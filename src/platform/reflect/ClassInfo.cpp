@@ -24,15 +24,17 @@ void* ClassInfo::CastFrom(void* object, const ClassInfo& from) const {
 }
 
 const ObjectHandleTraits* ClassInfo::handleTraits() const {
-    for (const ClassInfo* c = this; c; c = c->base()) {
-        if (c->handleTraits_) return c->handleTraits_.get();
-    }
-    return nullptr;
+    const ClassInfo* root = handleRoot();
+    return root ? root->handleTraits_.get() : nullptr;
 }
 
 const ClassInfo* ClassInfo::handleRoot() const {
+    if (const ClassInfo* known = handleRoot_.load(std::memory_order_relaxed)) return known;
     for (const ClassInfo* c = this; c; c = c->base()) {
-        if (c->handleTraits_) return c;
+        if (c->handleTraits_) {
+            handleRoot_.store(c, std::memory_order_relaxed);
+            return c;
+        }
     }
     return nullptr;
 }

@@ -17,6 +17,7 @@
 // Members are invoked through type-erased thunks: arguments are pointers to storage of exactly the
 // described types, results are written into uninitialised storage of the result type.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -93,6 +94,8 @@ struct PropertyInfo {
     bool readOnly = false;
     bool isStatic = false;
     bool isField = false;  // a data member (or static variable): `address` is set
+    // Scripts read the field where it lives instead of a copy (MemberRef::InPlace).
+    bool inPlace = false;
     MemberStorage member{};
     // Fields only: the address of the field in `self` (ignored for statics).
     void* (*address)(const MemberStorage& member, void* self) = nullptr;
@@ -219,6 +222,8 @@ private:
     void* (*fromBase_)(void*) = nullptr;
     const TypeDesc* selfType_ = nullptr;
     std::unique_ptr<ObjectHandleTraits> handleTraits_;
+    // handleRoot() once found (a class's family never changes after its registration).
+    mutable std::atomic<const ClassInfo*> handleRoot_{nullptr};
     std::shared_ptr<void> (*makeShared_)() = nullptr;
 
     std::vector<std::unique_ptr<PropertyInfo>> properties_;

@@ -1,4 +1,5 @@
 #include "platform/scene/World.h"
+#include "platform/scene/WorldBehaviourSteps.h"
 
 #include <algorithm>
 #include <cmath>

@@ -32,6 +32,7 @@
 #include "platform/input/InputState.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/FramePhase.h"
+#include "platform/scene/InlineSnapshot.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/ScratchVectors.h"
 #include "platform/scene/TagLayerRegistry.h"
@@ -171,7 +172,7 @@ private:
     public:
         explicit DispatchGuard(World& world) : world_(world) { ++world_.dispatchDepth_; }
         ~DispatchGuard() {
-            if (--world_.dispatchDepth_ == 0) world_.FlushGraveyard();
+            if (--world_.dispatchDepth_ == 0 && !world_.graveyard_.empty()) world_.FlushGraveyard();
         }
         DispatchGuard(const DispatchGuard&) = delete;
         DispatchGuard& operator=(const DispatchGuard&) = delete;
@@ -206,8 +207,19 @@ private:
 
     // Lifecycle (WorldLifecycle.cpp).
     void RefreshActive(SceneObject& object);
+    // Turns off an object that is active in the hierarchy but should not be, then its subtree.
+    void Deactivate(SceneObject& object);
     bool WantsActive(const SceneObject& object) const;
-    void MarkActive(SceneObject& object, std::vector<Handle<SceneObject>>& marked);
+    void MarkActive(SceneObject& object, std::vector<SceneObject*>& marked);
+    // Marks an object that wants to be active, then its subtree.
+    void MarkSubtree(SceneObject& object, std::vector<SceneObject*>& marked);
+    // The live behaviours of the object, in order.
+    using BehaviourSnapshot = InlineSnapshot<Behaviour*, 8>;
+    static void TakeBehaviours(const SceneObject& object, BehaviourSnapshot& out) {
+        for (const auto& c : object.components_) {
+            if (c->isBehaviour_ && !c->IsDestroyed()) out.push_back(static_cast<Behaviour*>(c.get()));
+        }
+    }
     void ActivateTogether(std::span<SceneObject* const> tops);
     void ActivateBehaviour(Behaviour& behaviour);
     void DeactivateBehaviour(Behaviour& behaviour, bool stopWork);
@@ -239,10 +251,9 @@ private:
     void PhaseNothing() {}
 
     // Work lists of activation and deactivation, reused (WorldLifecycle.cpp).
-    ScratchVectors<Component*> componentScratch_;
+    ScratchVectors<Behaviour*> behaviourScratch_;
     ScratchVectors<Transform*> transformScratch_;
     ScratchVectors<SceneObject*> objectScratch_;
-    ScratchVectors<Handle<SceneObject>> handleScratch_;
 
     TimeState time_;
     TaskScheduler tasks_;

@@ -7,6 +7,7 @@
 
 #include "platform/scene/CallbackGuard.h"
 #include "platform/scene/World.h"
+#include "platform/scene/WorldBehaviourSteps.h"
 #include "platform/trace/FrameTrace.h"
 
 namespace tessary {

@@ -5,6 +5,7 @@
 
 #include "platform/scene/CallbackGuard.h"
 #include "platform/scene/World.h"
+#include "platform/scene/WorldBehaviourSteps.h"
 
 namespace tessary {
 namespace {
@@ -26,22 +27,31 @@ void World::RefreshActive(SceneObject& object) {
     }
     if (!object.activeInHierarchy_) return;
     DispatchGuard guard(*this);
-    object.activeInHierarchy_ = false;
+    Deactivate(object);
+}
 
-    ScratchVectors<Component*>::Lease components(componentScratch_);
-    for (const auto& c : object.components_) components->push_back(c.get());
-    for (Component* c : *components) {
-        // A callback that flipped the state again has handled the rest of this object itself.
-        if (object.activeInHierarchy_) return;
-        if (c->IsDestroyed() || !c->isBehaviour_) continue;
-        DeactivateBehaviour(*static_cast<Behaviour*>(c), true);
+void World::Deactivate(SceneObject& object) {
+    object.activeInHierarchy_ = false;
+    {
+        // The behaviours as they are now: OnDisable callbacks may add or remove components.
+        BehaviourSnapshot behaviours(behaviourScratch_);
+        TakeBehaviours(object, behaviours);
+        for (Behaviour* b : behaviours) {
+            // A callback that flipped the state again has handled the rest of this object itself.
+            if (object.activeInHierarchy_) return;
+            if (!b->IsDestroyed()) DeactivateBehaviour(*b, true);
+        }
     }
-    ScratchVectors<Transform*>::Lease children(transformScratch_);
-    children->assign(object.transform_->children_.begin(), object.transform_->children_.end());
-    for (Transform* child : *children) {
+    const std::vector<Transform*>& current = object.transform_->children_;
+    if (current.empty()) return;
+    InlineSnapshot<Transform*, 8> children(transformScratch_);
+    for (Transform* child : current) children.push_back(child);
+    for (Transform* child : children) {
         if (object.activeInHierarchy_ || object.IsDestroyed()) return;
         if (child->IsDestroyed() || child->parent_ != object.transform_) continue;
-        RefreshActive(*child->sceneObject());
+        // Under this inactive object a child never wants to be active: it only turns off.
+        SceneObject& childObject = *child->sceneObject();
+        if (!childObject.IsDestroyed() && childObject.activeInHierarchy_) Deactivate(childObject);
     }
 }
 
@@ -51,12 +61,20 @@ bool World::WantsActive(const SceneObject& object) const {
            (!parent || parent->sceneObject()->activeInHierarchy_);
 }
 
-void World::MarkActive(SceneObject& object, std::vector<Handle<SceneObject>>& marked) {
+void World::MarkActive(SceneObject& object, std::vector<SceneObject*>& marked) {
     if (object.IsDestroyed() || object.activeInHierarchy_ || !WantsActive(object)) return;
+    MarkSubtree(object, marked);
+}
+
+void World::MarkSubtree(SceneObject& object, std::vector<SceneObject*>& marked) {
     object.activeInHierarchy_ = true;
-    marked.emplace_back(&object);
+    marked.push_back(&object);
     for (Transform* child : object.transform_->children_) {
-        if (!child->IsDestroyed()) MarkActive(*child->sceneObject(), marked);
+        if (child->IsDestroyed()) continue;
+        // The parent is active now: a child follows its own flags (WantsActive without the parent).
+        SceneObject& c = *child->sceneObject();
+        if (!c.IsDestroyed() && !c.activeInHierarchy_ && c.activeSelf_ && !c.constructing_ && !c.destroying_)
+            MarkSubtree(c, marked);
     }
 }
 
@@ -64,21 +82,19 @@ void World::ActivateTogether(std::span<SceneObject* const> tops) {
     DispatchGuard guard(*this);
     // First every object that turns on is active in the hierarchy, then the behaviours wake: an
     // Awake or OnEnable finds (and may change) any object of the set, as when a scene appears at once.
-    ScratchVectors<Handle<SceneObject>>::Lease marked(handleScratch_);
+    // The guard keeps the memory of objects destroyed meanwhile, so the raw pointers stay testable.
+    ScratchVectors<SceneObject*>::Lease marked(objectScratch_);
     for (SceneObject* top : tops) {
         if (top) MarkActive(*top, *marked);
     }
-    ScratchVectors<Component*>::Lease components(componentScratch_);
-    for (const Handle<SceneObject>& handle : *marked) {
-        SceneObject* object = handle.TryGet();
+    for (SceneObject* object : *marked) {
         // Destroyed or deactivated again by an earlier callback: its own refresh has handled it.
-        if (!object || !object->activeInHierarchy_) continue;
-        components->clear();
-        for (const auto& c : object->components_) components->push_back(c.get());
-        for (Component* c : *components) {
+        if (object->IsDestroyed() || !object->activeInHierarchy_) continue;
+        BehaviourSnapshot behaviours(behaviourScratch_);
+        TakeBehaviours(*object, behaviours);
+        for (Behaviour* b : behaviours) {
             if (!object->activeInHierarchy_ || object->IsDestroyed()) break;
-            if (c->IsDestroyed() || !c->isBehaviour_) continue;
-            ActivateBehaviour(*static_cast<Behaviour*>(c));
+            if (!b->IsDestroyed()) ActivateBehaviour(*b);
         }
     }
 }
@@ -97,30 +113,6 @@ void World::SetActiveTogether(std::span<const std::pair<SceneObject*, bool>> obj
     ActivateTogether(*turningOn);
 }
 
-void World::ActivateBehaviour(Behaviour& b) {
-    SceneObject& object = *b.sceneObject_;
-    if (b.IsBeingDestroyed()) return;
-    if (!b.awoken_) {
-        b.awoken_ = true;
-        detail::CallGuarded([&] { b.Awake(); });
-        if (b.IsBeingDestroyed() || !object.activeInHierarchy_) return;
-    }
-    if (b.enabled_ && !b.live_) {
-        b.live_ = true;
-        BecameLive(b);
-        detail::CallGuarded([&] { b.OnEnable(); });
-    }
-}
-
-void World::DeactivateBehaviour(Behaviour& b, bool stopWork) {
-    if (b.live_) {
-        b.live_ = false;
-        LeftLive(b);
-        detail::CallGuarded([&] { b.OnDisable(); });
-    }
-    if (stopWork) StopWork(b);
-}
-
 void World::BehaviourEnabledChanged(Behaviour& b) {
     if (b.IsBeingDestroyed() || !b.sceneObject_) return;
     SceneObject& object = *b.sceneObject_;
@@ -136,32 +128,6 @@ void World::BehaviourEnabledChanged(Behaviour& b) {
         LeftLive(b);
         detail::CallGuarded([&] { b.OnDisable(); });
     }
-}
-
-void World::BecameLive(Behaviour& b) {
-    if (!b.started_) {
-        if (!b.startQueued_) {
-            b.startQueued_ = true;
-            startQueue_.emplace_back(&b);
-        }
-        return;
-    }
-    const std::uint32_t flags = b.Type().flags();
-    if (flags & kHasUpdate) AddToList(kUpdateList, b);
-    if (flags & kHasLateUpdate) AddToList(kLateUpdateList, b);
-    if (flags & kHasFixedUpdate) AddToList(kFixedUpdateList, b);
-}
-
-void World::LeftLive(Behaviour& b) {
-    RemoveFromList(kUpdateList, b);
-    RemoveFromList(kLateUpdateList, b);
-    RemoveFromList(kFixedUpdateList, b);
-}
-
-void World::StopWork(Behaviour& b) {
-    if (!b.hostsWork_) return;
-    tasks_.StopAll(b.owner());
-    tasks_.CancelInvoke(b.owner());
 }
 
 void World::DestroyObjectNow(SceneObject& object) {

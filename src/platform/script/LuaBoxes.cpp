@@ -4,6 +4,7 @@
 //   handle boxes   cached per handle family root, keyed by the packed (index, generation)
 //   raw / shared   cached in one table keyed by the object's address (a light userdata)
 //   value boxes    never cached: each push is a copy
+//   views          cached per owner userdata and field (LuaViews.cpp)
 //
 // The caches are weak-valued tables in the registry, made on first use.
 #include <new>
@@ -65,6 +66,7 @@ Box* ToBox(lua_State* L, int idx) {
 }
 
 bool BoxAlive(const Box* box) {
+    if (box->kind == BoxKind::View) return ViewObject(box) != nullptr;
     if (box->kind != BoxKind::Handle) return box->kind == BoxKind::Raw || box->live;
     const ObjectHandleTraits* traits = box->cls->handleTraits();
     return traits && traits->resolve(box->handle) != nullptr;
@@ -77,6 +79,9 @@ void* BoxObject(const Box* box, const ClassInfo& target) {
         void* resolved = root ? root->handleTraits()->resolve(box->handle) : nullptr;
         if (!resolved) return nullptr;
         object = box->cls->CastFrom(resolved, *root);
+    } else if (box->kind == BoxKind::View) {
+        object = ViewObject(box);
+        if (!object) return nullptr;
     } else {
         if (!box->live && box->kind != BoxKind::Raw) return nullptr;
         object = box->ptr;
@@ -85,6 +90,7 @@ void* BoxObject(const Box* box, const ClassInfo& target) {
 }
 
 std::string DestroyedMessage(const Box* box) {
+    if (box->kind == BoxKind::View) return EmptyViewMessage(box);
     std::string_view name;
     if (box->kind == BoxKind::Handle) {
         const ObjectHandleTraits* traits = box->cls->handleTraits();

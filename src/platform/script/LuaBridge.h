@@ -13,6 +13,10 @@
 //   handle makes every member access raise "attempt to use a destroyed <Type>".
 //   Handle, Shared and Raw boxes are cached per object (weak tables), so one object is one
 //   userdata: it can key tables and compares raw-equal to itself.
+//   View boxes stand for an in-place field (PropertyInfo::inPlace) of the object in another box
+//   (their owner, kept alive through the view's user value): payload { owner Box*, PropertyInfo* }.
+//   Every use resolves owner -> field -> (for a shared pointer) its object, so a view sees the
+//   field's current value and never outlives what it reads. One view per (owner, field), cached.
 //
 // Per class, the environment builds one metatable: __index/__newindex closures over a members
 // table (name -> method closure, or light userdata of a PropertyInfo), the operator metamethods,
@@ -29,6 +33,7 @@
 #include <lua.hpp>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/reflect/ClassInfo.h"
 #include "platform/script/LuaEnv.h"
@@ -47,6 +52,10 @@ struct LuaEnv::Impl {
     std::vector<int> classTables;
     std::vector<int> handleCaches;  // per handle-family root
     int pointerCache = LUA_NOREF;
+    int viewCache = LUA_NOREF;  // owner userdata (weak key) -> { [PropertyInfo*] = view }
+    int viewMemo = LUA_NOREF;   // recently read views (weak values), LuaViews.cpp
+    // What views passed to running native calls stand for, innermost call last (ViewHolds).
+    std::vector<std::shared_ptr<void>> viewHolds;
     int gcStep = 16;
     std::string warnPending;
     bool warnEnabled = true;
@@ -63,7 +72,7 @@ namespace lua_bridge {
 constexpr std::uint32_t kBoxMagic = 0x54455353u;
 constexpr int kMaxArgs = kMaxReflectedArgs;
 
-enum class BoxKind : std::uint8_t { Value, Handle, Shared, Raw };
+enum class BoxKind : std::uint8_t { Value, Handle, Shared, Raw, View };
 
 struct Box {
     std::uint32_t magic;
@@ -71,11 +80,17 @@ struct Box {
     bool live;  // Value / Shared: the payload is constructed
     const ClassInfo* cls;
     union {
-        void* ptr;            // Value: the payload; Shared, Raw: the object as `cls`
+        void* ptr;            // Value: the payload; Shared, Raw: the object as `cls`; View: unused
         ObjectHandle handle;  // Handle
     };
 };
 static_assert(sizeof(Box) == 24);
+
+// The payload of a View box.
+struct ViewOf {
+    const Box* owner;
+    const PropertyInfo* field;
+};
 
 inline void* Payload(Box* box) { return reinterpret_cast<unsigned char*>(box) + sizeof(Box); }
 inline LuaEnv::Impl& ImplOf(lua_State* L) { return **static_cast<LuaEnv::Impl**>(lua_getextraspace(L)); }
@@ -87,6 +102,59 @@ bool BoxAlive(const Box* box);
 void* BoxObject(const Box* box, const ClassInfo& target);
 // "attempt to use a destroyed <Type>"
 std::string DestroyedMessage(const Box* box);
+
+// Views (LuaViews.cpp). The object a view stands for now (as view->cls), or null when its owner is
+// gone or its shared pointer is empty. With `keep`, also the ownership that keeps the object alive
+// (left empty when no shared pointer owns it: an engine object, a value in a box).
+void* ViewObject(const Box* view, std::shared_ptr<void>* keep = nullptr);
+// The message for a view that resolves to nothing.
+std::string EmptyViewMessage(const Box* view);
+// Keeps what the views given to one native call stand for alive until the call returns: the call
+// may empty or replace the field a view reads. Release() ends the holds once the call is over. It
+// has no destructor, so a Lua error (a longjmp) may unwind its frame: the entries of a call cut
+// short that way go when an enclosing call releases, or the script call (CallScript) returns.
+class ViewHolds {
+public:
+    explicit ViewHolds(lua_State* L) : holds_(ImplOf(L).viewHolds), mark_(holds_.size()) {}
+    void Release() noexcept {
+        if (holds_.size() > mark_) holds_.erase(holds_.begin() + static_cast<std::ptrdiff_t>(mark_), holds_.end());
+    }
+    ViewHolds(const ViewHolds&) = delete;
+    ViewHolds& operator=(const ViewHolds&) = delete;
+    // The boxed object as `target` (BoxObject), held for the call when the box is a view. Null when
+    // it is gone, or when memory ran out (then failed() is true).
+    void* Resolve(const Box* box, const ClassInfo& target) noexcept {
+        if (box->kind != BoxKind::View) return BoxObject(box, target);
+        std::shared_ptr<void> keep;
+        void* object = ViewObject(box, &keep);
+        if (!object) return nullptr;
+        if (keep) {
+            try {
+                holds_.push_back(std::move(keep));
+            } catch (...) {
+                failed_ = true;
+                return nullptr;
+            }
+        }
+        return box->cls == &target ? object : box->cls->CastTo(object, target);
+    }
+    // Holds the object of the value at idx when it is a view; false when memory ran out.
+    bool Hold(lua_State* L, int idx) noexcept {
+        const Box* box = lua_type(L, idx) == LUA_TUSERDATA ? ToBox(L, idx) : nullptr;
+        if (!box || box->kind != BoxKind::View) return true;
+        Resolve(box, *box->cls);
+        return !failed_;
+    }
+    bool failed() const { return failed_; }
+
+private:
+    std::vector<std::shared_ptr<void>>& holds_;
+    std::size_t mark_;
+    bool failed_ = false;
+};
+// Pushes the view of in-place field `p` of the object boxed at ownerIndex: nil for an empty shared
+// pointer, else the cached view. -1 with a message when the owner is destroyed.
+int PushView(lua_State* L, int ownerIndex, const PropertyInfo& p);
 
 // Pushes a new value box of cls with an unconstructed payload (set live after constructing it).
 Box* NewValueBox(lua_State* L, const ClassInfo& cls);
@@ -202,9 +270,12 @@ void InstallNative(lua_State* L);
 inline int CallScript(lua_State* L, int nargs, int nresults, int handler) {
     LuaEnv::Impl& impl = ImplOf(L);
     const int depth = impl.scriptDepth;
+    const std::size_t holds = impl.viewHolds.size();
     impl.scriptDepth = depth + 1;
     const int status = lua_pcall(L, nargs, nresults, handler);
     impl.scriptDepth = depth;
+    // Left by native calls that an error unwound inside.
+    if (impl.viewHolds.size() > holds) impl.viewHolds.resize(holds);
     return status;
 }
 // Calls the function below nargs arguments under a traceback handler. On error logs it, stores the

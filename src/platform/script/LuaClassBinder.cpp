@@ -189,7 +189,9 @@ int EqThunk(lua_State* L) {
         lua_pushboolean(L, 0);
         return 1;
     }
-    lua_pushboolean(L, a->live && b->live && a->ptr == b->ptr);
+    // Boxes of one object (a view and the object's own box, say) are equal.
+    void* objectA = BoxObject(a, *a->cls);
+    lua_pushboolean(L, objectA && objectA == BoxObject(b, *b->cls));
     return 1;
 }
 
@@ -212,7 +214,7 @@ int ToStringThunk(lua_State* L) {
         lua_pushfstring(L, "%s: %d:%d", box->cls->name().c_str(), static_cast<int>(box->handle.index),
                         static_cast<int>(box->handle.generation));
     } else {
-        lua_pushfstring(L, "%s: %p", box->cls->name().c_str(), box->ptr);
+        lua_pushfstring(L, "%s: %p", box->cls->name().c_str(), BoxObject(box, *box->cls));
     }
     return 1;
 }
@@ -252,9 +254,11 @@ int IndexThunk(lua_State* L) {
     lua_pop(L, 1);
     TESSARY_LUA_STACK_MARK(L);
     int results = 0;
-    void* self = p->isField ? BoxObject(box, *p->owner) : nullptr;
+    void* self = p->isField && !p->inPlace ? BoxObject(box, *p->owner) : nullptr;
     if (self && FastPush(L, *p->type, p->address(p->member, self))) {
         results = 1;
+    } else if (p->inPlace) {
+        results = PushView(L, 1, *p);
     } else {
         results = GetProperty(L, box, *p);
     }
@@ -276,7 +280,7 @@ int HandleIndexThunk(lua_State* L) {
     const auto* p = static_cast<const PropertyInfo*>(lua_touserdata(L, -1));
     lua_pop(L, 1);
     TESSARY_LUA_STACK_MARK(L);
-    const int results = GetProperty(L, box, *p);
+    const int results = p->inPlace ? PushView(L, 1, *p) : GetProperty(L, box, *p);
     TESSARY_LUA_STACK_EXPECT(L, p->name.c_str(), results);
     if (results < 0) return RaiseError(L);
     return 1;

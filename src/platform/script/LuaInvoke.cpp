@@ -300,29 +300,33 @@ int InvokeOverload(lua_State* L, const MethodGroup& g, const MethodInfo& m, void
 
 }  // namespace
 
-int InvokeGroup(lua_State* L, const MethodGroup& g, int selfIndex, int argBase, int argNumberOffset) {
+namespace {
+
+// The call once self is resolved (null for statics): holds the views among the arguments, selects
+// the overload and invokes it.
+int InvokeWithSelf(lua_State* L, const MethodGroup& g, void* self, ViewHolds& holds, int argBase,
+                   int argNumberOffset) {
+    const int top = lua_gettop(L);
+    bool held = true;
+    for (int i = argBase; i <= top && held; ++i) held = holds.Hold(L, i);
+    if (!held) {
+        PushMessage(L, g.qualifiedName + ": not enough memory");
+        return -1;
+    }
+    const int nargs = std::max(0, top - argBase + 1);
+    const int only = g.OverloadFor(nargs);
+    const MethodInfo* m =
+        only >= 0 ? &g.overloads[static_cast<std::size_t>(only)] : SelectOverload(L, g, argBase, nargs);
+    if (!m) return -1;
+    return InvokeOverload(L, g, *m, self, argBase, argNumberOffset);
+}
+
+// Runs the call, turning a C++ exception into the message on top.
+template <class Call>
+int Guarded(lua_State* L, const MethodGroup& g, Call&& call) {
     const int top = lua_gettop(L);
     try {
-        void* self = nullptr;
-        if (selfIndex > 0) {
-            const Box* box = ToBox(L, selfIndex);
-            if (!box || !box->cls->IsA(*g.owner)) {
-                PushMessage(L, "calling '" + g.qualifiedName + "' on bad self (" + g.owner->name() +
-                                   " expected, got " + TypeNameAt(L, selfIndex) + ")");
-                return -1;
-            }
-            self = BoxObject(box, *g.owner);
-            if (!self) {
-                PushMessage(L, DestroyedMessage(box));
-                return -1;
-            }
-        }
-        const int nargs = std::max(0, top - argBase + 1);
-        const int only = g.OverloadFor(nargs);
-        const MethodInfo* m =
-            only >= 0 ? &g.overloads[static_cast<std::size_t>(only)] : SelectOverload(L, g, argBase, nargs);
-        if (!m) return -1;
-        return InvokeOverload(L, g, *m, self, argBase, argNumberOffset);
+        return call();
     } catch (const std::exception& e) {
         lua_settop(L, top);
         PushMessage(L, lua_protected::InContext(g.qualifiedName, e.what()));
@@ -331,6 +335,31 @@ int InvokeGroup(lua_State* L, const MethodGroup& g, int selfIndex, int argBase, 
         PushMessage(L, g.qualifiedName + ": unknown native exception");
     }
     return -1;
+}
+
+}  // namespace
+
+int InvokeGroup(lua_State* L, const MethodGroup& g, int selfIndex, int argBase, int argNumberOffset) {
+    ViewHolds holds(L);
+    const int results = Guarded(L, g, [&] {
+        void* self = nullptr;
+        if (selfIndex > 0) {
+            const Box* box = ToBox(L, selfIndex);
+            if (!box || !box->cls->IsA(*g.owner)) {
+                PushMessage(L, "calling '" + g.qualifiedName + "' on bad self (" + g.owner->name() +
+                                   " expected, got " + TypeNameAt(L, selfIndex) + ")");
+                return -1;
+            }
+            self = holds.Resolve(box, *g.owner);
+            if (!self) {
+                PushMessage(L, holds.failed() ? g.qualifiedName + ": not enough memory" : DestroyedMessage(box));
+                return -1;
+            }
+        }
+        return InvokeWithSelf(L, g, self, holds, argBase, argNumberOffset);
+    });
+    holds.Release();
+    return results;
 }
 
 namespace {
@@ -376,8 +405,16 @@ int MethodThunk(lua_State* L) {
     int results = kNotFast;
     const Box* box = ToBox(L, 1);
     if (box && box->cls->IsA(*g->owner)) {
-        if (void* self = BoxObject(box, *g->owner)) results = FastCall(L, *g, self, 2, lua_gettop(L) - 1);
+        // Self is resolved (and, for a view, held) once for the whole call.
+        ViewHolds holds(L);
+        if (void* self = holds.Resolve(box, *g->owner)) {
+            results = FastCall(L, *g, self, 2, lua_gettop(L) - 1);
+            if (results == kNotFast)
+                results = Guarded(L, *g, [&] { return InvokeWithSelf(L, *g, self, holds, 2, 1); });
+        }
+        holds.Release();
     }
+    // Bad or destroyed self: the general path reports it.
     if (results == kNotFast) results = InvokeGroup(L, *g, 1, 2, 1);
     TESSARY_LUA_STACK_EXPECT(L, g->qualifiedName.c_str(), results);
     if (results < 0) return RaiseError(L);

@@ -233,6 +233,15 @@ Conv ToNative(lua_State* L, int idx, const TypeDesc& type, void* out, std::strin
             Box* box = nullptr;
             const Conv c = BoxedInstance(L, idx, type, object, box, message);
             if (c != Conv::Ok) return c;
+            if (box->kind == BoxKind::View) {
+                // A view of an owned object: shares the ownership the field has now.
+                std::shared_ptr<void> owner;
+                ViewObject(box, &owner);
+                if (owner) {
+                    type.sharedSet(out, owner, object);
+                    return Conv::Ok;
+                }
+            }
             if (box->kind != BoxKind::Shared) {
                 message = "shared " + ExpectedName(type) + " expected, got a " + box->cls->name() +
                           " it does not own";

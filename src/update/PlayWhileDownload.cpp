@@ -204,6 +204,11 @@ Task RunRequest(std::shared_ptr<Request> request) {
         } else {
             co_await RunForeground(request, &succeeded);
         }
+        // The attempt's end is its downloader's end, even before the downloader's own notification:
+        // the window offers the retry as soon as a file fails, while the other transfers are still
+        // stopping, and a downloader replaced then is detached without a word. Without this the
+        // retry's downloader would be heard as the first one.
+        OnOver(*request, succeeded);
         if (succeeded) {
             Complete(request);
             co_return;

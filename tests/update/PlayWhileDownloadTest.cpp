@@ -271,7 +271,12 @@ TEST_F(PlayWhileDownloadTest, RetryWithNothingLeftFinishesAsSuccess) {
     ScopedLogCapture log;
     Run("Request(true, {'Sound'}, 'first')");
     ASSERT_TRUE(client_->RunUntil([&] { return log->Contains("后台下载失败，错误信息："); }));
-    Run("Request(true, {'Sound'}, 'second')");  // during the first one's 2 s wait
+    // The newer request downloads during the first one's 2 s wait: the clock stands still until it
+    // is done (its transfer takes wall time, which a loaded machine stretches past 2 s of frames).
+    Run("Request(true, {'Sound'}, 'second')");
+    ASSERT_TRUE(client_->RunUntil([] { return PlayWhileDownload::RunningRequestCount() == 1; }, 30, 0))
+        << log->Text();
+    EXPECT_EQ(Flag(data_.Path()), "Base;Sound");
     ASSERT_TRUE(RunUntilIdle()) << log->Text();
     EXPECT_FALSE(log->Contains("开始重试下载")) << log->Text();
     EXPECT_EQ(Flag(data_.Path()), "Base;Sound");

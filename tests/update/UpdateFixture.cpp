@@ -84,16 +84,16 @@ std::shared_ptr<PatchOperation> UpdateClient::Start(int playMode) {
     return operation;
 }
 
-void UpdateClient::Frame() {
-    static_cast<ManualClock&>(world().clock()).Advance(1.0 / 60);
-    world().RunFrame(1.0 / 60);
+void UpdateClient::Frame(double seconds) {
+    static_cast<ManualClock&>(world().clock()).Advance(seconds);
+    world().RunFrame(seconds);
 }
 
-bool UpdateClient::RunUntil(const std::function<bool()>& done, double timeoutSeconds) {
+bool UpdateClient::RunUntil(const std::function<bool()>& done, double timeoutSeconds, double frameSeconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     while (std::chrono::steady_clock::now() < deadline) {
         if (done()) return true;
-        Frame();
+        Frame(frameSeconds);
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     return done();

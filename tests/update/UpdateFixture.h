@@ -46,11 +46,14 @@ public:
 
     // Starts the update flow in a play mode.
     std::shared_ptr<PatchOperation> Start(int playMode);
-    // One frame of 1/60 s (real time included).
-    void Frame();
-    // Frames until `done` holds or `timeoutSeconds` of wall time passed (the downloader's back-off
-    // between attempts is wall time); false when it never held.
-    bool RunUntil(const std::function<bool()>& done, double timeoutSeconds = 30);
+    // One frame of `seconds` (real time included: the clock is manual).
+    void Frame(double seconds = 1.0 / 60);
+    // Frames of `frameSeconds` until `done` holds or `timeoutSeconds` of wall time passed (the
+    // downloader's back-off between attempts is wall time); false when it never held. The clock only
+    // moves with the frames, so a wait on real time lasts a number of frames, however long the
+    // transfers take in wall time: frames of 0 s hold such waits while transfers finish.
+    bool RunUntil(const std::function<bool()>& done, double timeoutSeconds = 30,
+                  double frameSeconds = 1.0 / 60);
     // Frames until a message box is visible; its text, or "" when none appeared.
     std::string WaitForMessage(double timeoutSeconds = 30);
     // Frames until the operation has finished.

@@ -196,7 +196,7 @@ TEST(HexPathTest, SearchIsSpreadOverFramesAndCapped) {
     ASSERT_EQ(r.path.size(), 6u);
     EXPECT_EQ(r.path.front(), w.At(0, 0));
     EXPECT_EQ(r.path.back(), w.At(5, 0));
-    EXPECT_EQ(r.path[1]->G, 0.5f);
+    EXPECT_EQ(r.path[1]->G(), 0.5f);
 
     PathResult capped;
     w.grid->FindPath(w.At(0, 0), w.At(5, 5), 1, Record(capped));
@@ -257,7 +257,7 @@ ListSearch ScanSearch(const std::vector<HexCell*>& cells, HexCell* from, HexCell
         ++out.expansions;
         for (int d = 0; d < 6; ++d) {
             HexCell* c = cur->GetNeighbor(static_cast<HexDirection>(d));
-            if (!c || c->IsObstacle || std::find(closed.begin(), closed.end(), c) != closed.end()) continue;
+            if (!c || c->IsObstacle() || std::find(closed.begin(), closed.end(), c) != closed.end()) continue;
             S& sc = s[c->i];
             if (std::find(open.begin(), open.end(), c) == open.end()) {
                 sc.parent = cur;
@@ -295,7 +295,7 @@ std::vector<float> BruteForceCosts(const std::vector<HexCell*>& cells, HexCell* 
             if (cost[c->i] == inf) continue;
             for (int d = 0; d < 6; ++d) {
                 HexCell* n = c->GetNeighbor(static_cast<HexDirection>(d));
-                if (!n || n->IsObstacle) continue;
+                if (!n || n->IsObstacle()) continue;
                 const float v = cost[c->i] + (std::abs(c->x - n->x) + std::abs(c->z - n->z)) * 0.5f;
                 if (v < cost[n->i]) {
                     cost[n->i] = v;
@@ -318,12 +318,12 @@ TEST(HexPathTest, RandomMapsMatchTheListSearchAndTheBruteForceCosts) {
         std::vector<HexCell*> cells;
         for (int k = 0; k < width * height; ++k) {
             cells.push_back(w.grid->GetCell(k));
-            cells.back()->IsObstacle = rng() % 100 < 25;
+            cells.back()->SetIsObstacle(rng() % 100 < 25);
         }
         HexCell* from = cells[rng() % cells.size()];
         HexCell* to = cells[rng() % cells.size()];
-        from->IsObstacle = false;
-        to->IsObstacle = false;
+        from->SetIsObstacle(false);
+        to->SetIsObstacle(false);
         const int maxSearch = 10000;
         const ListSearch expected = ScanSearch(cells, from, to, maxSearch);
 
@@ -346,7 +346,7 @@ TEST(HexPathTest, RandomMapsMatchTheListSearchAndTheBruteForceCosts) {
         for (std::size_t k = 1; k < r.path.size(); ++k) {
             HexCell* a = r.path[k - 1];
             HexCell* b = r.path[k];
-            EXPECT_FALSE(b->IsObstacle);
+            EXPECT_FALSE(b->IsObstacle());
             bool linked = false;
             for (int d = 0; d < 6; ++d) linked |= a->GetNeighbor(static_cast<HexDirection>(d)) == b;
             EXPECT_TRUE(linked) << round;
@@ -355,7 +355,7 @@ TEST(HexPathTest, RandomMapsMatchTheListSearchAndTheBruteForceCosts) {
         // The estimate weighs a column step twice its cost, so the path may be dearer than the least
         // cost but never cheaper.
         EXPECT_GE(cost + 1e-4f, best[to->i]) << round;
-        EXPECT_FLOAT_EQ(to->G, cost);
+        EXPECT_FLOAT_EQ(to->G(), cost);
     }
     EXPECT_GT(foundCount, 10);
     EXPECT_GT(unreachable, 0);
@@ -364,7 +364,7 @@ TEST(HexPathTest, RandomMapsMatchTheListSearchAndTheBruteForceCosts) {
 TEST(HexPathTest, ScriptsFindAPathThroughTheGrid) {
     GridWorld w;
     w.Load(4, 4);
-    w.At(1, 0)->IsObstacle = true;
+    w.At(1, 0)->SetIsObstacle(true);
     LuaEnv env;
     ASSERT_TRUE(env.SetGlobal("grid", w.grid));
     LuaResult r = env.DoString(R"(

@@ -83,7 +83,10 @@ void HexCell::SetPathParent(const Handle<HexCell>& parent) {
 }
 
 void HexCell::JoinTable(const std::shared_ptr<HexCellTable>& table, int index) {
-    if (table_) LeaveTable();
+    if (table_) {
+        KeepScores();
+        LeaveTable();
+    }
     if (!table || index < 0 || index >= table->Size()) return;
     const float f = f_, g = g_, h = h_;
     const Handle<HexCell> parent = pathParent_;
@@ -96,15 +99,19 @@ void HexCell::JoinTable(const std::shared_ptr<HexCellTable>& table, int index) {
     SetPathParent(parent);
 }
 
+void HexCell::KeepScores() {
+    if (!InTable()) return;
+    const float f = F(), g = G(), h = H();
+    const Handle<HexCell> parent = PathParent();
+    f_ = f;
+    g_ = g;
+    h_ = h;
+    pathParent_ = parent;
+}
+
 void HexCell::LeaveTable() {
     if (!table_) return;
-    if (InTable()) {
-        f_ = F();
-        g_ = G();
-        h_ = H();
-        pathParent_ = PathParent();
-        table_->Detach(tableIndex_, this);
-    }
+    if (InTable()) table_->Detach(tableIndex_, this);
     table_.reset();
     tableIndex_ = -1;
 }

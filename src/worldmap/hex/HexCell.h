@@ -52,9 +52,11 @@ public:
     void SetH(float value);
     void SetPathParent(const Handle<HexCell>& parent);
 
-    // The grid places the cell at `index` of its table, or takes it out (the cell then keeps the
-    // scores it showed).
+    // The grid places the cell at `index` of its table (the scores the cell showed stay visible), or
+    // takes it out. KeepScores copies what the cell shows into the cell itself; a grid calls it for
+    // all its cells before any of them leaves, so that parents still resolve.
     void JoinTable(const std::shared_ptr<HexCellTable>& table, int index);
+    void KeepScores();
     void LeaveTable();
     const HexCellTable* Table() const { return table_.get(); }
 

@@ -38,9 +38,7 @@ void HexGrid::InitMesh(int width, int height) {
         width = height = 0;
     }
     StopAllCoroutines();
-    for (int k = 0; k < table_->Size(); ++k) {
-        if (HexCell* c = table_->Cell(k)) c->LeaveTable();
-    }
+    LeaveTable();
     cellWidth = width;
     cellHeight = height;
     _cells.assign(static_cast<std::size_t>(width) * height, Handle<HexCell>());
@@ -65,7 +63,10 @@ HexCell* HexGrid::CreateCellFromFile(int i, const HexCoordinate& coordinate, con
         SceneObject* object = World::Current()->CreateObject("HexCell");
         cell = object->AddComponent<HexCell>();
     }
-    if (HexCell* previous = _cells[i].TryGet(); previous && previous != cell) previous->LeaveTable();
+    if (HexCell* previous = _cells[i].TryGet(); previous && previous != cell) {
+        previous->KeepScores();
+        previous->LeaveTable();
+    }
     _cells[i] = Handle<HexCell>(cell);
     cell->JoinTable(table_, i);
     cell->x = x;
@@ -102,13 +103,20 @@ HexCell* HexGrid::CreateCellFromFile(int i, const HexCoordinate& coordinate, con
     return cell;
 }
 
+void HexGrid::LeaveTable() {
+    for (int k = 0; k < table_->Size(); ++k) {
+        if (HexCell* c = table_->Cell(k)) c->KeepScores();
+    }
+    for (int k = 0; k < table_->Size(); ++k) {
+        if (HexCell* c = table_->Cell(k)) c->LeaveTable();
+    }
+}
+
 void HexGrid::RecycleHexCell() {
     StopAllCoroutines();  // a running search must not outlive the cells it walks
-    for (const Handle<HexCell>& h : _cells) {
-        if (HexCell* c = h.TryGet()) {
-            c->LeaveTable();
-            pools.push_back(h);
-        }
+    LeaveTable();
+    for (const Handle<HexCell>& c : _cells) {
+        if (c) pools.push_back(c);
     }
     _cells.clear();
 }

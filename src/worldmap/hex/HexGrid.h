@@ -62,6 +62,8 @@ public:
     HexCellTable& PathTable() { return *table_; }
 
 private:
+    // Every cell leaves the table, keeping the scores it shows.
+    void LeaveTable();
     Task PathTask(HexCell* fromCell, HexCell* toCell, int maxSearch, PathCallback callback);
 
     Handle<HexMesh> _hexMesh;

@@ -232,19 +232,28 @@ TEST(HexPathTest, SecondSearchCancelsTheFirstAndRecyclingStopsIt) {
     EXPECT_EQ(stopped.calls, 0);
 }
 
-// The search as a plain scan over lists, step by step as the grid is meant to run it.
+// The search as a plain scan over lists, step by step as the grid is meant to run it, with the
+// scores every cell must show afterwards (empty for the cells it never reached).
 struct ListSearch {
+    struct Scores {
+        float f = 0, g = 0, h = 0;
+        HexCell* parent = nullptr;
+    };
     bool found = false;
     std::vector<HexCell*> path;
+    std::vector<Scores> scores;
     int expansions = 0;
 };
 
 ListSearch ScanSearch(const std::vector<HexCell*>& cells, HexCell* from, HexCell* to, int maxSearch) {
     auto step = [](HexCell* a, HexCell* b) { return (std::abs(a->x - b->x) + std::abs(a->z - b->z)) * 0.5f; };
-    struct S { float f = 0, g = 0, h = 0; HexCell* parent = nullptr; };
-    std::vector<S> s(cells.size());
-    std::vector<HexCell*> open{from}, closed;
+    auto ours = [&](HexCell* c) {
+        return c->i >= 0 && static_cast<std::size_t>(c->i) < cells.size() && cells[c->i] == c;
+    };
     ListSearch out;
+    out.scores.assign(cells.size(), {});
+    std::vector<ListSearch::Scores>& s = out.scores;
+    std::vector<HexCell*> open{from}, closed;
     for (int searchTime = 1;; ++searchTime) {
         if (searchTime >= maxSearch) return out;
         std::size_t best = 0;
@@ -257,8 +266,8 @@ ListSearch ScanSearch(const std::vector<HexCell*>& cells, HexCell* from, HexCell
         ++out.expansions;
         for (int d = 0; d < 6; ++d) {
             HexCell* c = cur->GetNeighbor(static_cast<HexDirection>(d));
-            if (!c || c->IsObstacle() || std::find(closed.begin(), closed.end(), c) != closed.end()) continue;
-            S& sc = s[c->i];
+            if (!c || !ours(c) || c->IsObstacle() || std::find(closed.begin(), closed.end(), c) != closed.end()) continue;
+            ListSearch::Scores& sc = s[c->i];
             if (std::find(open.begin(), open.end(), c) == open.end()) {
                 sc.parent = cur;
                 sc.g = step(c, cur) + s[cur->i].g;
@@ -281,6 +290,17 @@ ListSearch ScanSearch(const std::vector<HexCell*>& cells, HexCell* from, HexCell
             return out;
         }
         if (open.empty()) return out;
+    }
+}
+
+// Every cell shows the scores the list search left (the search empties all of them at its start).
+void ExpectScoresOnCells(const std::vector<HexCell*>& cells, const ListSearch& expected, int round) {
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        const ListSearch::Scores& e = expected.scores[k];
+        EXPECT_EQ(cells[k]->F(), e.f) << "round " << round << " cell " << k;
+        EXPECT_EQ(cells[k]->G(), e.g) << "round " << round << " cell " << k;
+        EXPECT_EQ(cells[k]->H(), e.h) << "round " << round << " cell " << k;
+        EXPECT_EQ(cells[k]->PathParent().TryGet(), e.parent) << "round " << round << " cell " << k;
     }
 }
 
@@ -309,8 +329,12 @@ std::vector<float> BruteForceCosts(const std::vector<HexCell*>& cells, HexCell* 
 
 TEST(HexPathTest, RandomMapsMatchTheListSearchAndTheBruteForceCosts) {
     GridWorld w;
+    // A cell of another grid that some cells get linked to: the search never enters it.
+    HexGrid* other = w.world.CreateObject("Other")->AddComponent<HexGrid>();
+    other->InitMesh(1, 1);
+    HexCell* stranger = other->CreateCellFromFile(0, {0, 0}, {}, {}, 0, 0);
     std::mt19937 rng(20261226);
-    int foundCount = 0, unreachable = 0;
+    int foundCount = 0, unreachable = 0, rewired = 0;
     for (int round = 0; round < 40; ++round) {
         const int width = 3 + static_cast<int>(rng() % 8);
         const int height = 3 + static_cast<int>(rng() % 8);
@@ -320,45 +344,97 @@ TEST(HexPathTest, RandomMapsMatchTheListSearchAndTheBruteForceCosts) {
             cells.push_back(w.grid->GetCell(k));
             cells.back()->SetIsObstacle(rng() % 100 < 25);
         }
-        HexCell* from = cells[rng() % cells.size()];
-        HexCell* to = cells[rng() % cells.size()];
-        from->SetIsObstacle(false);
-        to->SetIsObstacle(false);
-        const int maxSearch = 10000;
-        const ListSearch expected = ScanSearch(cells, from, to, maxSearch);
+        // Several searches on one map; between them the map and the cells' scores change as scripts
+        // would change them.
+        for (int search = 0; search < 3; ++search) {
+            if (search > 0) {
+                cells[rng() % cells.size()]->SetIsObstacle(rng() % 2 == 0);
+                HexCell* scribbled = cells[rng() % cells.size()];
+                scribbled->SetG(7.5f);
+                scribbled->SetH(1.25f);
+                scribbled->SetF(-3.0f);  // would be picked first if it survived the start
+                scribbled->SetPathParent(Handle<HexCell>(cells[rng() % cells.size()]));
+                const auto d = static_cast<HexDirection>(rng() % 6);
+                if (rng() % 3 == 0) {
+                    cells[rng() % cells.size()]->SetNeighbor(d, stranger);
+                } else {
+                    cells[rng() % cells.size()]->SetNeighbor(d, cells[rng() % cells.size()]);  // off the layout
+                }
+                ++rewired;
+            }
+            HexCell* from = cells[rng() % cells.size()];
+            HexCell* to = cells[rng() % cells.size()];
+            from->SetIsObstacle(false);
+            to->SetIsObstacle(false);
+            const int maxSearch = search == 2 ? 1 + static_cast<int>(rng() % 12) : 10000;  // also cut short
+            const ListSearch expected = ScanSearch(cells, from, to, maxSearch);
 
-        PathResult r;
-        w.grid->FindPath(from, to, maxSearch, Record(r));
-        for (int k = 0; k < width * height + 5 && r.calls == 0; ++k) w.Frame();
-        ASSERT_EQ(r.calls, 1) << round;
-        ASSERT_EQ(r.found, expected.found) << round;
-        EXPECT_EQ(r.path, expected.path) << round;
+            PathResult r;
+            w.grid->FindPath(from, to, maxSearch, Record(r));
+            for (int k = 0; k < width * height + 5 && r.calls == 0; ++k) w.Frame();
+            ASSERT_EQ(r.calls, 1) << round;
+            ASSERT_EQ(r.found, expected.found) << round;
+            EXPECT_EQ(r.path, expected.path) << round;
+            ExpectScoresOnCells(cells, expected, round);
+            if (search == 2) continue;
 
-        const std::vector<float> best = BruteForceCosts(cells, from);
-        const bool reachable = from != to && best[to->i] != std::numeric_limits<float>::infinity();
-        EXPECT_EQ(r.found, reachable) << round;
-        if (!r.found) {
-            ++unreachable;
-            continue;
+            const std::vector<float> best = BruteForceCosts(cells, from);
+            const bool reachable = from != to && best[to->i] != std::numeric_limits<float>::infinity();
+            EXPECT_EQ(r.found, reachable) << round;
+            if (!r.found) {
+                ++unreachable;
+                continue;
+            }
+            ++foundCount;
+            float cost = 0;
+            for (std::size_t k = 1; k < r.path.size(); ++k) {
+                HexCell* a = r.path[k - 1];
+                HexCell* b = r.path[k];
+                EXPECT_FALSE(b->IsObstacle());
+                bool linked = false;
+                for (int d = 0; d < 6; ++d) linked |= a->GetNeighbor(static_cast<HexDirection>(d)) == b;
+                EXPECT_TRUE(linked) << round;
+                cost += (std::abs(a->x - b->x) + std::abs(a->z - b->z)) * 0.5f;
+            }
+            // The estimate weighs a column step twice its cost, and an off-layout link costs its
+            // column and row distance, so the path may be dearer than the least cost but never cheaper.
+            EXPECT_GE(cost + 1e-4f, best[to->i]) << round;
+            EXPECT_FLOAT_EQ(to->G(), cost);
         }
-        ++foundCount;
-        float cost = 0;
-        for (std::size_t k = 1; k < r.path.size(); ++k) {
-            HexCell* a = r.path[k - 1];
-            HexCell* b = r.path[k];
-            EXPECT_FALSE(b->IsObstacle());
-            bool linked = false;
-            for (int d = 0; d < 6; ++d) linked |= a->GetNeighbor(static_cast<HexDirection>(d)) == b;
-            EXPECT_TRUE(linked) << round;
-            cost += (std::abs(a->x - b->x) + std::abs(a->z - b->z)) * 0.5f;
-        }
-        // The estimate weighs a column step twice its cost, so the path may be dearer than the least
-        // cost but never cheaper.
-        EXPECT_GE(cost + 1e-4f, best[to->i]) << round;
-        EXPECT_FLOAT_EQ(to->G(), cost);
     }
-    EXPECT_GT(foundCount, 10);
+    EXPECT_GT(foundCount, 20);
     EXPECT_GT(unreachable, 0);
+    EXPECT_GT(rewired, 50);
+    EXPECT_EQ(stranger->G(), 0.0f);
+}
+
+TEST(HexPathTest, CellsKeepTheirScoresWhenPooledAndForgetLinksToDestroyedCells) {
+    GridWorld w;
+    w.Load(4, 1);
+    PathResult r;
+    w.grid->FindPath(w.At(0, 0), w.At(3, 0), 100, Record(r));
+    for (int k = 0; k < 10 && r.calls == 0; ++k) w.Frame();
+    ASSERT_TRUE(r.found);
+    HexCell* second = w.At(1, 0);
+    HexCell* third = w.At(2, 0);
+    EXPECT_EQ(third->G(), 1.0f);
+    EXPECT_EQ(third->H(), 1.0f);
+    EXPECT_EQ(third->PathParent().TryGet(), second);
+    w.grid->RecycleHexCell();  // pooled cells still show what the last search left
+    EXPECT_EQ(third->G(), 1.0f);
+    EXPECT_EQ(third->F(), 2.0f);
+    EXPECT_EQ(third->PathParent().TryGet(), second);
+
+    w.Load(4, 1);  // the same cells, relinked: a new search empties them all first
+    EXPECT_EQ(w.At(2, 0)->G(), 1.0f);  // until a search starts, the cells keep what they showed
+    DestroyImmediate(w.At(1, 0)->sceneObject());  // the only way from 0 to 3 is gone
+    PathResult cut;
+    w.grid->FindPath(w.At(0, 0), w.At(3, 0), 100, Record(cut));
+    for (int k = 0; k < 10 && cut.calls == 0; ++k) w.Frame();
+    ASSERT_EQ(cut.calls, 1);
+    EXPECT_FALSE(cut.found);
+    EXPECT_EQ(w.At(3, 0)->G(), 0.0f);
+    EXPECT_EQ(w.At(2, 0)->PathParent().TryGet(), nullptr);
 }
 
 TEST(HexPathTest, ScriptsFindAPathThroughTheGrid) {

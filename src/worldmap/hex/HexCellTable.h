@@ -26,13 +26,14 @@ public:
     static constexpr int kNoParent = -1;
     static constexpr int kOutsideParent = -2;  // the cell holds it itself (a cell of no or another grid)
 
+    // heapPos of a cell the search has not opened, and of one it has expanded.
+    static constexpr int kNotOpened = -1;
+    static constexpr int kClosed = -2;
     struct Node {
         float g = 0, h = 0, f = 0;
-        std::uint32_t order = 0;  // when the search opened it
         int parent = kNoParent;
-        int heapPos = -1;  // -1: not in the search's open set
+        int heapPos = kNotOpened;  // >= 0: place in the search's open set
         std::uint32_t stamp = 0;  // epoch of the values; older reads as empty
-        bool closed = false;
     };
 
     // Drops every cell and sizes the table for a width x height block. Cells must have left first.

@@ -28,16 +28,15 @@ void HexPathSearch::Begin(HexCellTable& table, HexCell* from, HexCell* to, int m
     finished_ = false;
     if (from_ >= 0) {
         HexCellTable::Node& start = table.Touch(from_);
-        start.order = nextOrder_++;
         start.heapPos = 0;
-        heap_.push_back({start.f, start.order, from_});
+        heap_.push_back({start.f, nextOrder_++, from_});
     }
 }
 
 void HexPathSearch::HeapUp(int pos) {
     const Entry item = heap_[pos];
     while (pos > 0) {
-        const int parent = (pos - 1) / 2;
+        const int parent = (pos - 1) / kArity;
         if (!Less(item, heap_[parent])) break;
         heap_[pos] = heap_[parent];
         nodes_[heap_[pos].index].heapPos = pos;
@@ -51,9 +50,13 @@ void HexPathSearch::HeapDown(int pos) {
     const int n = static_cast<int>(heap_.size());
     const Entry item = heap_[pos];
     for (;;) {
-        int child = 2 * pos + 1;
-        if (child >= n) break;
-        if (child + 1 < n && Less(heap_[child + 1], heap_[child])) ++child;
+        const int first = kArity * pos + 1;
+        if (first >= n) break;
+        const int end = std::min(first + kArity, n);
+        int child = first;
+        for (int c = first + 1; c < end; ++c) {
+            if (Less(heap_[c], heap_[child])) child = c;
+        }
         if (!Less(heap_[child], item)) break;
         heap_[pos] = heap_[child];
         nodes_[heap_[pos].index].heapPos = pos;
@@ -65,7 +68,7 @@ void HexPathSearch::HeapDown(int pos) {
 
 int HexPathSearch::PopMin() {
     const int top = heap_.front().index;
-    nodes_[top].heapPos = -1;
+    nodes_[top].heapPos = HexCellTable::kClosed;  // the caller expands it
     const Entry last = heap_.back();
     heap_.pop_back();
     if (!heap_.empty()) {
@@ -81,8 +84,7 @@ void HexPathSearch::Open(int index, int parent, float g, float h) {
     n.g = g;
     n.h = h;
     n.f = g + h;
-    n.order = nextOrder_++;
-    heap_.push_back({n.f, n.order, index});
+    heap_.push_back({n.f, nextOrder_++, index});
     HeapUp(static_cast<int>(heap_.size()) - 1);
 }
 
@@ -113,7 +115,6 @@ HexPathSearch::State HexPathSearch::Step() {
     const int current = PopMin();
     ++expansions_;
     HexCellTable::Node* nodes = nodes_;
-    nodes[current].closed = true;
     const float gCurrent = nodes[current].g;
     const std::uint16_t* flags = table_->FlagData();
     const std::uint16_t links = flags[current];
@@ -137,9 +138,9 @@ HexPathSearch::State HexPathSearch::Step() {
         }
         if ((flags[k] & (HexCellTable::kPresent | HexCellTable::kObstacle)) != HexCellTable::kPresent) continue;
         HexCellTable::Node& n = table_->Touch(k);
-        if (n.closed) continue;
+        if (n.heapPos == HexCellTable::kClosed) continue;
         const float g = static_cast<float>(std::abs(nx - cx) + std::abs(nz - cz)) * 0.5f + gCurrent;
-        if (n.heapPos < 0) {
+        if (n.heapPos == HexCellTable::kNotOpened) {
             const float h = static_cast<float>(std::abs(goalX_ - nx)) + 0.5f * static_cast<float>(std::abs(goalZ_ - nz));
             Open(k, current, g, h);
         } else if (g < n.g) {

@@ -32,6 +32,8 @@ private:
         std::uint32_t order;
         int index;
     };
+    // Children per heap node: four entries share a cache line and the heap is half as deep.
+    static constexpr int kArity = 4;
     static bool Less(const Entry& a, const Entry& b) {
         return a.f < b.f || (a.f == b.f && a.order < b.order);
     }

@@ -38,7 +38,7 @@ void HexGrid::InitMesh(int width, int height) {
         width = height = 0;
     }
     StopAllCoroutines();
-    LeaveTable();
+    ReleaseCellsFromTable();
     cellWidth = width;
     cellHeight = height;
     _cells.assign(static_cast<std::size_t>(width) * height, Handle<HexCell>());
@@ -103,7 +103,7 @@ HexCell* HexGrid::CreateCellFromFile(int i, const HexCoordinate& coordinate, con
     return cell;
 }
 
-void HexGrid::LeaveTable() {
+void HexGrid::ReleaseCellsFromTable() {
     for (int k = 0; k < table_->Size(); ++k) {
         if (HexCell* c = table_->Cell(k)) c->KeepScores();
     }
@@ -114,7 +114,7 @@ void HexGrid::LeaveTable() {
 
 void HexGrid::RecycleHexCell() {
     StopAllCoroutines();  // a running search must not outlive the cells it walks
-    LeaveTable();
+    ReleaseCellsFromTable();
     for (const Handle<HexCell>& c : _cells) {
         if (c) pools.push_back(c);
     }

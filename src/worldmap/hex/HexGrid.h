@@ -63,7 +63,7 @@ public:
 
 private:
     // Every cell leaves the table, keeping the scores it shows.
-    void LeaveTable();
+    void ReleaseCellsFromTable();
     Task PathTask(HexCell* fromCell, HexCell* toCell, int maxSearch, PathCallback callback);
 
     Handle<HexMesh> _hexMesh;

@@ -10,6 +10,7 @@ namespace tessary {
 void HexPathSearch::Begin(HexCellTable& table, HexCell* from, HexCell* to, int maxSearch) {
     table_ = &table;
     nodes_ = table.NodeData();
+    size_ = table.Size();
     width_ = table.Width();
     maxSearch_ = maxSearch;
     searchTime_ = 0;
@@ -107,6 +108,10 @@ void HexPathSearch::BuildPath() {
 
 HexPathSearch::State HexPathSearch::Step() {
     if (finished_) return State::NotFound;
+    if (table_->NodeData() != nodes_ || table_->Size() != size_) {  // the grid was sized anew meanwhile
+        finished_ = true;
+        return State::NotFound;
+    }
     ++searchTime_;
     if (searchTime_ >= maxSearch_ || heap_.empty() || to_ < 0) {
         finished_ = true;

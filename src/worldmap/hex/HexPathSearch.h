@@ -50,6 +50,7 @@ private:
     std::vector<Entry> heap_;
     std::vector<HexCell*> path_;
     int width_ = 0;
+    int size_ = 0;
     int from_ = -1;
     int to_ = -1;
     int goalX_ = 0;

@@ -440,13 +440,15 @@ TEST(HexPathTest, CellsKeepTheirScoresWhenPooledAndForgetLinksToDestroyedCells) 
 TEST(HexPathTest, ScriptsFindAPathThroughTheGrid) {
     GridWorld w;
     w.Load(4, 4);
-    w.At(1, 0)->SetIsObstacle(true);
     LuaEnv env;
     ASSERT_TRUE(env.SetGlobal("grid", w.grid));
     LuaResult r = env.DoString(R"(
         result = nil
+        grid:GetCell(1, 0).IsObstacle = true
+        grid:GetCell(3, 3).F = -1  -- emptied when the search starts
         grid:FindPath(grid:GetCell(0, 0), grid:GetCell(3, 0), 100, function(found, path)
-            result = { found = found, count = path and #path or 0, last = path and path[#path] }
+            result = { found = found, count = path and #path or 0, last = path and path[#path],
+                       lastG = path and path[#path].G, lastParent = path and path[#path].PathParent }
         end)
         missing = grid:GetCell(4, 0)
     )");
@@ -455,11 +457,20 @@ TEST(HexPathTest, ScriptsFindAPathThroughTheGrid) {
     r = env.DoString(R"(
         assert(result and result.found, "no result")
         assert(result.last == grid:GetCell(3, 0))
+        assert(result.lastParent ~= nil)
+        assert(grid:GetCell(1, 0).IsObstacle == true)
+        assert(grid:GetCell(3, 3).F == 0, "score written before the search survived it")
         assert(missing == nil)
+        lastG = result.lastG
         return result.count
     )");
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_GE(*r.values.at(0).To<int>(), 4);
+    EXPECT_TRUE(w.At(1, 0)->IsObstacle());
+    r = env.DoString("return lastG");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(*r.values.at(0).To<float>(), w.At(3, 0)->G());
+    EXPECT_GT(w.At(3, 0)->G(), 1.5f);  // the obstacle forces a detour
 }
 
 }  // namespace

@@ -69,6 +69,10 @@ void HexPathSearch::HeapDown(int pos) {
 
 int HexPathSearch::PopMin() {
     const int top = heap_.front().index;
+    // The caller reads the score entries of top's neighbours next: fetch their rows while the heap
+    // is reordered (the entries of the rows above and below lie a row's length away).
+    if (top >= width_) __builtin_prefetch(&nodes_[top - width_]);
+    if (top + width_ < size_) __builtin_prefetch(&nodes_[top + width_]);
     nodes_[top].heapPos = HexCellTable::kClosed;  // the caller expands it
     const Entry last = heap_.back();
     heap_.pop_back();

@@ -63,7 +63,7 @@ struct Block {
                 const int i = z * n + x;
                 HexCell* c = grid->CreateCellFromFile(i, HexCoordinate::FromOffsetCoordinate(x, z), Color{}, {}, x, z);
                 blocked[i] = (i != 0 && i != n * n - 1 && obstacle(rng)) ? 1 : 0;
-                c->IsObstacle = blocked[i] != 0;
+                c->SetIsObstacle(blocked[i] != 0);
                 cells.push_back(c);
             }
         }
@@ -156,7 +156,7 @@ void BM_HexPathSearch(benchmark::State& state) {
     bool found = false;
     for (auto _ : state) {
         const auto start = Clock::now();
-        search.Begin(b.cells, n, b.cells.front(), b.cells.back(), 1 << 30);
+        search.Begin(b.grid->PathTable(), b.cells.front(), b.cells.back(), 1 << 30);
         const auto begun = Clock::now();
         HexPathSearch::State s;
         do s = search.Step();

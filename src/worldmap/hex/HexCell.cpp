@@ -4,8 +4,117 @@
 
 #include "platform/log/Log.h"
 #include "platform/reflect/ClassBuilder.h"
+#include "worldmap/hex/HexCellTable.h"
 
 namespace tessary {
+
+HexCell::~HexCell() {
+    if (table_) table_->Detach(tableIndex_, this);
+}
+
+bool HexCell::InTable() const { return table_ && table_->Holds(this, tableIndex_); }
+
+void HexCell::RefreshLink(int direction) {
+    if (InTable()) table_->RefreshSlot(tableIndex_, direction);
+}
+
+void HexCell::SetIsObstacle(bool obstacle) {
+    isObstacle_ = obstacle;
+    if (InTable()) table_->SetObstacle(tableIndex_, obstacle);
+}
+
+float HexCell::F() const {
+    if (!InTable()) return f_;
+    const HexCellTable::Node* n = table_->Current(tableIndex_);
+    return n ? n->f : 0.0f;
+}
+
+float HexCell::G() const {
+    if (!InTable()) return g_;
+    const HexCellTable::Node* n = table_->Current(tableIndex_);
+    return n ? n->g : 0.0f;
+}
+
+float HexCell::H() const {
+    if (!InTable()) return h_;
+    const HexCellTable::Node* n = table_->Current(tableIndex_);
+    return n ? n->h : 0.0f;
+}
+
+Handle<HexCell> HexCell::PathParent() const {
+    if (!InTable()) return pathParent_;
+    const HexCellTable::Node* n = table_->Current(tableIndex_);
+    if (!n || n->parent == HexCellTable::kNoParent) return Handle<HexCell>();
+    if (n->parent == HexCellTable::kOutsideParent) return pathParent_;
+    HexCell* parent = table_->Cell(n->parent);
+    return parent ? Handle<HexCell>(parent) : Handle<HexCell>();
+}
+
+void HexCell::SetF(float value) {
+    if (InTable()) table_->Touch(tableIndex_).f = value;
+    else f_ = value;
+}
+
+void HexCell::SetG(float value) {
+    if (InTable()) table_->Touch(tableIndex_).g = value;
+    else g_ = value;
+}
+
+void HexCell::SetH(float value) {
+    if (InTable()) table_->Touch(tableIndex_).h = value;
+    else h_ = value;
+}
+
+void HexCell::SetPathParent(const Handle<HexCell>& parent) {
+    if (!InTable()) {
+        pathParent_ = parent;
+        return;
+    }
+    HexCellTable::Node& n = table_->Touch(tableIndex_);
+    const HexCell* p = parent.TryGet();
+    if (!p) {
+        n.parent = HexCellTable::kNoParent;
+    } else if (p->table_ == table_ && table_->Holds(p, p->tableIndex_)) {
+        n.parent = p->tableIndex_;
+    } else {
+        n.parent = HexCellTable::kOutsideParent;
+        pathParent_ = parent;
+    }
+}
+
+void HexCell::JoinTable(const std::shared_ptr<HexCellTable>& table, int index) {
+    if (table_) {
+        KeepScores();
+        LeaveTable();
+    }
+    if (!table || index < 0 || index >= table->Size()) return;
+    const float f = f_, g = g_, h = h_;
+    const Handle<HexCell> parent = pathParent_;
+    table_ = table;
+    tableIndex_ = index;
+    table->Attach(index, this);
+    SetF(f);  // the scores the cell showed before it joined stay visible
+    SetG(g);
+    SetH(h);
+    SetPathParent(parent);
+}
+
+void HexCell::KeepScores() {
+    if (!InTable()) return;
+    const float f = F(), g = G(), h = H();
+    const Handle<HexCell> parent = PathParent();
+    f_ = f;
+    g_ = g;
+    h_ = h;
+    pathParent_ = parent;
+}
+
+void HexCell::LeaveTable() {
+    if (!table_) return;
+    if (InTable()) table_->Detach(tableIndex_, this);
+    table_.reset();
+    tableIndex_ = -1;
+}
 
 HexCell* HexCell::GetNeighbor(HexDirection direction) const {
     if (!HexDirectionExtension::IsValid(direction)) return nullptr;
@@ -22,9 +131,14 @@ void HexCell::SetNeighbor(HexDirection direction, HexCell* cell) {
     }
     neighbors[static_cast<int>(direction)] = Handle<HexCell>(cell);
     cell->neighbors[static_cast<int>(*opposite)] = Handle<HexCell>(this);
+    RefreshLink(static_cast<int>(direction));
+    cell->RefreshLink(static_cast<int>(*opposite));
 }
 
-void HexCell::ClearNeighbors() { neighbors.fill(Handle<HexCell>()); }
+void HexCell::ClearNeighbors() {
+    neighbors.fill(Handle<HexCell>());
+    for (int d = 0; d < 6; ++d) RefreshLink(d);
+}
 
 void HexCell::ShowLayer(const std::vector<int>& showLayerId, const std::map<int, Color>& layerColor) {
     for (const int id : showLayerId) {
@@ -40,9 +154,9 @@ void HexCell::ShowLayer(const std::vector<int>& showLayerId, const std::map<int,
 }
 
 void HexCell::UpdateParent(HexCell* parent, float g) {
-    PathParent = parent ? Handle<HexCell>(parent) : Handle<HexCell>();
-    G = g;
-    F = H + g;
+    SetPathParent(parent ? Handle<HexCell>(parent) : Handle<HexCell>());
+    SetG(g);
+    SetF(H() + g);
 }
 
 namespace {
@@ -67,11 +181,15 @@ void HexCell::Reflect(ClassBuilder<HexCell>& c) {
     c.Field("EventLayers", &HexCell::EventLayers).Doc("event-layer ids of the cell");
     c.Field("CurrentEventId", &HexCell::CurrentEventId).Doc("event id used by event colouring, -1 for none");
     c.Field("IsMasked", &HexCell::IsMasked);
-    c.Field("IsObstacle", &HexCell::IsObstacle).Doc("the path search never enters such a cell");
-    c.Field("F", &HexCell::F).Doc("path score: G + H");
-    c.Field("G", &HexCell::G).Doc("path cost so far");
-    c.Field("H", &HexCell::H).Doc("path estimate to the goal");
-    c.Field("PathParent", &HexCell::PathParent).Doc("predecessor on the path being built");
+    c.Property("IsObstacle", &HexCell::IsObstacle, &HexCell::SetIsObstacle)
+        .Usage(kUsageDefault)
+        .Doc("the path search never enters such a cell");
+    c.Property("F", &HexCell::F, &HexCell::SetF).Usage(kUsageDefault).Doc("path score: G + H");
+    c.Property("G", &HexCell::G, &HexCell::SetG).Usage(kUsageDefault).Doc("path cost so far");
+    c.Property("H", &HexCell::H, &HexCell::SetH).Usage(kUsageDefault).Doc("path estimate to the goal");
+    c.Property("PathParent", &HexCell::PathParent, &HexCell::SetPathParent)
+        .Usage(kUsageScript | kUsageClone)
+        .Doc("predecessor on the path being built");
     c.Method("GetNeighbor", &NeighborOf).Args({"direction"}).Doc("nil for an empty slot or a bad direction");
     c.Method("SetNeighbor", &SetNeighborOf).Args({"direction", "cell"}).Doc("links both ways");
     c.Method("SetColor", &HexCell::SetColor).Args({"color"}).Doc("does not redraw");

@@ -3,6 +3,7 @@
 // of the path search. Each cell sits on its own scene object below its grid.
 #include <array>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "platform/math/Color.h"
@@ -13,11 +14,14 @@
 
 namespace tessary {
 
+class HexCellTable;
+
 class HexCell : public Behaviour {
     TESSARY_COMPONENT(HexCell, Behaviour)
 
 public:
     static void Reflect(ClassBuilder<HexCell>& c);
+    ~HexCell() override;
 
     // The neighbour in a direction; null for an empty slot or a direction outside 0-5.
     HexCell* GetNeighbor(HexDirection direction) const;
@@ -34,6 +38,28 @@ public:
     void UpdateParent(HexCell* parent, float g);
     void SetCurrentEventId(int eventId) { CurrentEventId = eventId; }
 
+    bool IsObstacle() const { return isObstacle_; }
+    void SetIsObstacle(bool obstacle);
+
+    // Path scores. While the cell belongs to a grid they live in the grid's cell table (a new search
+    // empties them all at once); otherwise in the cell.
+    float F() const;
+    float G() const;
+    float H() const;
+    Handle<HexCell> PathParent() const;
+    void SetF(float value);
+    void SetG(float value);
+    void SetH(float value);
+    void SetPathParent(const Handle<HexCell>& parent);
+
+    // The grid places the cell at `index` of its table (the scores the cell showed stay visible), or
+    // takes it out. KeepScores copies what the cell shows into the cell itself; a grid calls it for
+    // all its cells before any of them leaves, so that parents still resolve.
+    void JoinTable(const std::shared_ptr<HexCellTable>& table, int index);
+    void KeepScores();
+    void LeaveTable();
+    const HexCellTable* Table() const { return table_.get(); }
+
     int x = 0;
     int z = 0;
     int i = 0;
@@ -42,12 +68,20 @@ public:
     std::vector<int> EventLayers;
     int CurrentEventId = -1;
     bool IsMasked = false;
-    bool IsObstacle = false;
+
+private:
+    // True when the cell's flags and scores are those at tableIndex_ of table_.
+    bool InTable() const;
+    void RefreshLink(int direction);
+
     std::array<Handle<HexCell>, 6> neighbors{};
-    float F = 0.0f;
-    float G = 0.0f;
-    float H = 0.0f;
-    Handle<HexCell> PathParent;
+    bool isObstacle_ = false;
+    float f_ = 0.0f;
+    float g_ = 0.0f;
+    float h_ = 0.0f;
+    Handle<HexCell> pathParent_;  // also the parent of a table entry marked "outside"
+    std::shared_ptr<HexCellTable> table_;
+    int tableIndex_ = -1;
 };
 
 }  // namespace tessary

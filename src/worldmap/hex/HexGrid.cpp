@@ -37,9 +37,12 @@ void HexGrid::InitMesh(int width, int height) {
         Log::ErrorF("HexGrid.InitMesh: bad block size {0} x {1}", width, height);
         width = height = 0;
     }
+    StopAllCoroutines();
+    ReleaseCellsFromTable();
     cellWidth = width;
     cellHeight = height;
     _cells.assign(static_cast<std::size_t>(width) * height, Handle<HexCell>());
+    table_->Reset(width, height);
 }
 
 HexCell* HexGrid::CreateCellFromFile(int i, const HexCoordinate& coordinate, const Color& color,
@@ -60,7 +63,12 @@ HexCell* HexGrid::CreateCellFromFile(int i, const HexCoordinate& coordinate, con
         SceneObject* object = World::Current()->CreateObject("HexCell");
         cell = object->AddComponent<HexCell>();
     }
+    if (HexCell* previous = _cells[i].TryGet(); previous && previous != cell) {
+        previous->KeepScores();
+        previous->LeaveTable();
+    }
     _cells[i] = Handle<HexCell>(cell);
+    cell->JoinTable(table_, i);
     cell->x = x;
     cell->z = z;
     cell->i = i;
@@ -95,8 +103,18 @@ HexCell* HexGrid::CreateCellFromFile(int i, const HexCoordinate& coordinate, con
     return cell;
 }
 
+void HexGrid::ReleaseCellsFromTable() {
+    for (int k = 0; k < table_->Size(); ++k) {
+        if (HexCell* c = table_->Cell(k)) c->KeepScores();
+    }
+    for (int k = 0; k < table_->Size(); ++k) {
+        if (HexCell* c = table_->Cell(k)) c->LeaveTable();
+    }
+}
+
 void HexGrid::RecycleHexCell() {
     StopAllCoroutines();  // a running search must not outlive the cells it walks
+    ReleaseCellsFromTable();
     for (const Handle<HexCell>& c : _cells) {
         if (c) pools.push_back(c);
     }
@@ -168,10 +186,7 @@ void HexGrid::FindPathScript(HexCell* fromCell, HexCell* toCell, int maxSearch, 
 }
 
 Task HexGrid::PathTask(HexCell* fromCell, HexCell* toCell, int maxSearch, PathCallback callback) {
-    std::vector<HexCell*> cells;
-    cells.reserve(_cells.size());
-    for (const Handle<HexCell>& h : _cells) cells.push_back(h.TryGet());
-    search_.Begin(cells, cellWidth, fromCell, toCell, maxSearch);
+    search_.Begin(*table_, fromCell, toCell, maxSearch);
     searchTime = 0;
     co_await NextFrame{};
     for (;;) {

@@ -3,6 +3,7 @@
 // cell queries, colours cells by event and runs the frame-spread path search.
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/math/Color.h"
@@ -10,6 +11,7 @@
 #include "platform/scene/Handle.h"
 #include "platform/script/LuaFunction.h"
 #include "worldmap/hex/HexCell.h"
+#include "worldmap/hex/HexCellTable.h"
 #include "worldmap/hex/HexMesh.h"
 #include "worldmap/hex/HexPathSearch.h"
 
@@ -25,7 +27,8 @@ public:
 
     // Finds the block's HexMesh among its children, or makes one (with filter, renderer, collider).
     void Awake() override;
-    // New mesh; stores the block size and allocates an empty cell array of width x height.
+    // New mesh; stores the block size and allocates an empty cell array of width x height. A running
+    // path search stops: its cells are gone.
     void InitMesh(int width, int height);
     // Rebuilds the block's mesh from its cells.
     void Refresh();
@@ -55,8 +58,12 @@ public:
     int CellHeight() const { return cellHeight; }
     int SearchTime() const { return searchTime; }
     HexMesh* hexMesh() const { return _hexMesh.TryGet(); }
+    // The flat side of the cells that the path search runs on.
+    HexCellTable& PathTable() { return *table_; }
 
 private:
+    // Every cell leaves the table, keeping the scores it shows.
+    void ReleaseCellsFromTable();
     Task PathTask(HexCell* fromCell, HexCell* toCell, int maxSearch, PathCallback callback);
 
     Handle<HexMesh> _hexMesh;
@@ -65,6 +72,7 @@ private:
     int cellWidth = 0;
     int cellHeight = 0;
     int searchTime = 0;
+    std::shared_ptr<HexCellTable> table_ = std::make_shared<HexCellTable>();
     HexPathSearch search_;
 };
 

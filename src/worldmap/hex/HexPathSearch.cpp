@@ -1,149 +1,121 @@
 #include "worldmap/hex/HexPathSearch.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstdlib>
 
 #include "worldmap/hex/HexCell.h"
 
 namespace tessary {
-namespace {
 
-// Cost of a step between two cells over offset columns and rows.
-float StepCost(const HexCell& a, const HexCell& b) {
-    return static_cast<float>(std::abs(a.x - b.x) + std::abs(a.z - b.z)) * 0.5f;
-}
-
-float Estimate(const HexCell& c, const HexCell& goal) {
-    return static_cast<float>(std::abs(goal.x - c.x)) + 0.5f * static_cast<float>(std::abs(goal.z - c.z));
-}
-
-}  // namespace
-
-void HexPathSearch::Begin(const std::vector<HexCell*>& cells, int width, HexCell* from, HexCell* to,
-                          int maxSearch) {
-    cells_ = cells;
-    width_ = width;
+void HexPathSearch::Begin(HexCellTable& table, HexCell* from, HexCell* to, int maxSearch) {
+    table_ = &table;
+    nodes_ = table.NodeData();
+    size_ = table.Size();
+    width_ = table.Width();
     maxSearch_ = maxSearch;
     searchTime_ = 0;
     expansions_ = 0;
     nextOrder_ = 0;
     path_.clear();
     heap_.clear();
-    // Nodes of earlier searches are reset when first touched (their stamp is old); a new size or a
-    // wrapped stamp resets them all here.
-    if (nodes_.size() != cells_.size() || ++stamp_ == 0) {
-        nodes_.assign(cells_.size(), Node{});
-        stamp_ = 1;
-    }
-    for (HexCell* c : cells_) {
-        if (!c) continue;
-        c->PathParent = Handle<HexCell>();
-        c->G = c->H = c->F = 0.0f;
-    }
-    auto indexOf = [&](HexCell* c) {
-        if (!c || c->i < 0 || static_cast<std::size_t>(c->i) >= cells_.size() || cells_[c->i] != c) return -1;
-        return c->i;
-    };
+    table.NewEpoch();  // every cell's scores read as empty from here on
+    auto indexOf = [&](HexCell* c) { return c && table.Holds(c, c->i) ? c->i : -1; };
     from_ = indexOf(from);
     to_ = indexOf(to);
+    if (to_ >= 0) {
+        goalX_ = to_ % width_;
+        goalZ_ = to_ / width_;
+    }
     finished_ = false;
     if (from_ >= 0) {
-        Node& start = Touch(from_);
-        start.order = nextOrder_++;
+        HexCellTable::Node& start = table.Touch(from_);
         start.heapPos = 0;
-        heap_.push_back(from_);
+        heap_.push_back({start.f, nextOrder_++, from_});
     }
-}
-
-int HexPathSearch::LayoutNeighbor(int index, int d) const {
-    if (width_ <= 0) return -1;
-    const int x = index % width_, z = index / width_;
-    const int shift = z & 1;  // odd rows sit half a cell to the right
-    static constexpr int kDz[6] = {1, 0, -1, -1, 0, 1};
-    const int dx[6] = {shift, 1, shift, shift - 1, -1, shift - 1};
-    const int nx = x + dx[d], nz = z + kDz[d];
-    if (nx < 0 || nx >= width_ || nz < 0) return -1;
-    const long long s = static_cast<long long>(nz) * width_ + nx;
-    return s < static_cast<long long>(cells_.size()) ? static_cast<int>(s) : -1;
-}
-
-bool HexPathSearch::Less(int a, int b) const {
-    const Node& na = nodes_[a];
-    const Node& nb = nodes_[b];
-    return na.f < nb.f || (na.f == nb.f && na.order < nb.order);
 }
 
 void HexPathSearch::HeapUp(int pos) {
-    const int item = heap_[pos];
+    const Entry item = heap_[pos];
     while (pos > 0) {
-        const int parent = (pos - 1) / 2;
+        const int parent = (pos - 1) / kArity;
         if (!Less(item, heap_[parent])) break;
         heap_[pos] = heap_[parent];
-        nodes_[heap_[pos]].heapPos = pos;
+        nodes_[heap_[pos].index].heapPos = pos;
         pos = parent;
     }
     heap_[pos] = item;
-    nodes_[item].heapPos = pos;
+    nodes_[item.index].heapPos = pos;
 }
 
 void HexPathSearch::HeapDown(int pos) {
     const int n = static_cast<int>(heap_.size());
-    const int item = heap_[pos];
+    const Entry item = heap_[pos];
     for (;;) {
-        int child = 2 * pos + 1;
-        if (child >= n) break;
-        if (child + 1 < n && Less(heap_[child + 1], heap_[child])) ++child;
+        const int first = kArity * pos + 1;
+        if (first >= n) break;
+        const int end = std::min(first + kArity, n);
+        int child = first;
+        for (int c = first + 1; c < end; ++c) {
+            if (Less(heap_[c], heap_[child])) child = c;
+        }
         if (!Less(heap_[child], item)) break;
         heap_[pos] = heap_[child];
-        nodes_[heap_[pos]].heapPos = pos;
+        nodes_[heap_[pos].index].heapPos = pos;
         pos = child;
     }
     heap_[pos] = item;
-    nodes_[item].heapPos = pos;
+    nodes_[item.index].heapPos = pos;
 }
 
 int HexPathSearch::PopMin() {
-    const int top = heap_.front();
-    nodes_[top].heapPos = -1;
-    const int last = heap_.back();
+    const int top = heap_.front().index;
+    // The caller reads the score entries of top's neighbours next: fetch their rows while the heap
+    // is reordered (the entries of the rows above and below lie a row's length away).
+    if (top >= width_) __builtin_prefetch(&nodes_[top - width_]);
+    if (top + width_ < size_) __builtin_prefetch(&nodes_[top + width_]);
+    nodes_[top].heapPos = HexCellTable::kClosed;  // the caller expands it
+    const Entry last = heap_.back();
     heap_.pop_back();
     if (!heap_.empty()) {
         heap_[0] = last;
-        nodes_[last].heapPos = 0;
         HeapDown(0);
     }
     return top;
 }
 
-void HexPathSearch::WriteBack(int index) {
-    HexCell* c = cells_[index];
-    const Node& n = nodes_[index];
-    c->G = n.g;
-    c->H = n.h;
-    c->F = n.f;
-    c->PathParent = n.parent >= 0 ? Handle<HexCell>(cells_[n.parent]) : Handle<HexCell>();
+void HexPathSearch::Open(int index, int parent, float g, float h) {
+    HexCellTable::Node& n = nodes_[index];
+    n.parent = parent;
+    n.g = g;
+    n.h = h;
+    n.f = g + h;
+    heap_.push_back({n.f, nextOrder_++, index});
+    HeapUp(static_cast<int>(heap_.size()) - 1);
 }
 
-void HexPathSearch::Open(int index, int parent) {
-    Node& n = nodes_[index];
-    n.parent = parent;
-    n.g = StepCost(*cells_[index], *cells_[parent]) + nodes_[parent].g;
-    n.h = Estimate(*cells_[index], *cells_[to_]);
-    n.f = n.g + n.h;
-    n.order = nextOrder_++;
-    heap_.push_back(index);
-    HeapUp(static_cast<int>(heap_.size()) - 1);
-    WriteBack(index);
+int HexPathSearch::OtherLink(int index, int d) const {
+    const HexCell* cur = table_->Cell(index);
+    HexCell* c = cur->GetNeighbor(static_cast<HexDirection>(d));
+    if (!c || !table_->Holds(c, c->i)) return -1;  // gone, or not a cell of this grid
+    return c->i;
 }
 
 void HexPathSearch::BuildPath() {
     path_.clear();
-    for (int k = to_; k >= 0; k = nodes_[k].parent) path_.push_back(cells_[k]);
+    // Bounded by the cell count: scores written by scripts meanwhile must not make it loop.
+    const std::size_t limit = static_cast<std::size_t>(table_->Size());
+    for (int k = to_; k >= 0 && path_.size() <= limit; k = nodes_[k].parent) {
+        if (HexCell* c = table_->Cell(k)) path_.push_back(c);
+    }
     std::reverse(path_.begin(), path_.end());
 }
 
 HexPathSearch::State HexPathSearch::Step() {
     if (finished_) return State::NotFound;
+    if (table_->NodeData() != nodes_ || table_->Size() != size_) {  // the grid was sized anew meanwhile
+        finished_ = true;
+        return State::NotFound;
+    }
     ++searchTime_;
     if (searchTime_ >= maxSearch_ || heap_.empty() || to_ < 0) {
         finished_ = true;
@@ -151,37 +123,48 @@ HexPathSearch::State HexPathSearch::Step() {
     }
     const int current = PopMin();
     ++expansions_;
-    nodes_[current].closed = true;
-    HexCell* cur = cells_[current];
+    HexCellTable::Node* nodes = nodes_;
+    const float gCurrent = nodes[current].g;
+    const std::uint16_t* flags = table_->FlagData();
+    const std::uint16_t links = flags[current];
+    const int cx = current % width_, cz = current / width_;
+    const int shift = cz & 1;  // odd rows sit half a cell to the right
+    const int dx[6] = {shift, 1, shift, shift - 1, -1, shift - 1};
+    static constexpr int kDz[6] = {1, 0, -1, -1, 0, 1};
     for (int d = 0; d < 6; ++d) {
-        // The neighbour is almost always the cell at its layout place in this grid: comparing ids
-        // there spares the handle lookup; anything else goes through the handle.
-        const ObjectId link = cur->neighbors[d].id();
-        if (link.IsNull()) continue;
-        int k = LayoutNeighbor(current, d);
-        HexCell* c = k >= 0 ? cells_[k] : nullptr;
-        if (!c || !(c->objectId() == link)) {
-            c = cur->neighbors[d].TryGet();
-            if (!c) continue;
-            k = c->i;
-            if (k < 0 || static_cast<std::size_t>(k) >= cells_.size() || cells_[k] != c) continue;  // not ours
-        }
-        Node& n = Touch(k);
-        if (n.closed || c->IsObstacle) continue;
-        if (n.heapPos < 0) {
-            Open(k, current);
+        int k, nx, nz;
+        if (links & (1u << d)) {
+            nx = cx + dx[d];
+            nz = cz + kDz[d];
+            k = nz * width_ + nx;
+        } else if (links & (1u << (HexCellTable::kOtherShift + d))) {
+            k = OtherLink(current, d);
+            if (k < 0) continue;
+            nx = k % width_;
+            nz = k / width_;
         } else {
-            const float g = StepCost(*c, *cur) + nodes_[current].g;
-            if (g < n.g) {
-                n.parent = current;
-                n.g = g;
-                n.f = g + n.h;
-                HeapUp(n.heapPos);
-                WriteBack(k);
-            }
+            continue;
+        }
+        if ((flags[k] & (HexCellTable::kPresent | HexCellTable::kObstacle)) != HexCellTable::kPresent) continue;
+        HexCellTable::Node& n = table_->Touch(k);
+        if (n.heapPos == HexCellTable::kClosed) continue;
+        const float g = static_cast<float>(std::abs(nx - cx) + std::abs(nz - cz)) * 0.5f + gCurrent;
+        if (n.heapPos == HexCellTable::kNotOpened) {
+            const float h = static_cast<float>(std::abs(goalX_ - nx)) + 0.5f * static_cast<float>(std::abs(goalZ_ - nz));
+            Open(k, current, g, h);
+        } else if (g < n.g) {
+            n.parent = current;
+            n.g = g;
+            n.f = g + n.h;
+            Entry& e = heap_[n.heapPos];
+            const bool lower = n.f < e.f;
+            e.f = n.f;
+            if (lower) HeapUp(n.heapPos);
+            else HeapDown(n.heapPos);  // only when a script raised H meanwhile
         }
     }
-    if (Touch(to_).heapPos >= 0) {
+    const HexCellTable::Node* goal = table_->Current(to_);
+    if (goal && goal->heapPos >= 0) {
         BuildPath();
         finished_ = true;
         return State::Found;

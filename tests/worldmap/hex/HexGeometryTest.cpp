@@ -169,9 +169,9 @@ TEST(HexCellTest, ShowLayerTakesTheFirstListedLayerTheCellCarries) {
     c->ShowLayer({4}, {{7, red}});  // matches, but has no colour
     EXPECT_EQ(c->Color_, blue);
     EXPECT_TRUE(w.log->Contains(LogLevel::Error, "'4'"));
-    c->H = 2.0f;
+    c->SetH(2.0f);
     c->UpdateParent(nullptr, 3.0f);
-    EXPECT_EQ(c->F, 5.0f);
+    EXPECT_EQ(c->F(), 5.0f);
 }
 
 TEST(HexScriptTest, GeometryFromLua) {

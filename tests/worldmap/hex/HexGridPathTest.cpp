@@ -196,7 +196,7 @@ TEST(HexPathTest, SearchIsSpreadOverFramesAndCapped) {
     ASSERT_EQ(r.path.size(), 6u);
     EXPECT_EQ(r.path.front(), w.At(0, 0));
     EXPECT_EQ(r.path.back(), w.At(5, 0));
-    EXPECT_EQ(r.path[1]->G, 0.5f);
+    EXPECT_EQ(r.path[1]->G(), 0.5f);
 
     PathResult capped;
     w.grid->FindPath(w.At(0, 0), w.At(5, 5), 1, Record(capped));
@@ -232,19 +232,28 @@ TEST(HexPathTest, SecondSearchCancelsTheFirstAndRecyclingStopsIt) {
     EXPECT_EQ(stopped.calls, 0);
 }
 
-// The search as a plain scan over lists, step by step as the grid is meant to run it.
+// The search as a plain scan over lists, step by step as the grid is meant to run it, with the
+// scores every cell must show afterwards (empty for the cells it never reached).
 struct ListSearch {
+    struct Scores {
+        float f = 0, g = 0, h = 0;
+        HexCell* parent = nullptr;
+    };
     bool found = false;
     std::vector<HexCell*> path;
+    std::vector<Scores> scores;
     int expansions = 0;
 };
 
 ListSearch ScanSearch(const std::vector<HexCell*>& cells, HexCell* from, HexCell* to, int maxSearch) {
     auto step = [](HexCell* a, HexCell* b) { return (std::abs(a->x - b->x) + std::abs(a->z - b->z)) * 0.5f; };
-    struct S { float f = 0, g = 0, h = 0; HexCell* parent = nullptr; };
-    std::vector<S> s(cells.size());
-    std::vector<HexCell*> open{from}, closed;
+    auto ours = [&](HexCell* c) {
+        return c->i >= 0 && static_cast<std::size_t>(c->i) < cells.size() && cells[c->i] == c;
+    };
     ListSearch out;
+    out.scores.assign(cells.size(), {});
+    std::vector<ListSearch::Scores>& s = out.scores;
+    std::vector<HexCell*> open{from}, closed;
     for (int searchTime = 1;; ++searchTime) {
         if (searchTime >= maxSearch) return out;
         std::size_t best = 0;
@@ -257,8 +266,8 @@ ListSearch ScanSearch(const std::vector<HexCell*>& cells, HexCell* from, HexCell
         ++out.expansions;
         for (int d = 0; d < 6; ++d) {
             HexCell* c = cur->GetNeighbor(static_cast<HexDirection>(d));
-            if (!c || c->IsObstacle || std::find(closed.begin(), closed.end(), c) != closed.end()) continue;
-            S& sc = s[c->i];
+            if (!c || !ours(c) || c->IsObstacle() || std::find(closed.begin(), closed.end(), c) != closed.end()) continue;
+            ListSearch::Scores& sc = s[c->i];
             if (std::find(open.begin(), open.end(), c) == open.end()) {
                 sc.parent = cur;
                 sc.g = step(c, cur) + s[cur->i].g;
@@ -284,6 +293,17 @@ ListSearch ScanSearch(const std::vector<HexCell*>& cells, HexCell* from, HexCell
     }
 }
 
+// Every cell shows the scores the list search left (the search empties all of them at its start).
+void ExpectScoresOnCells(const std::vector<HexCell*>& cells, const ListSearch& expected, int round) {
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        const ListSearch::Scores& e = expected.scores[k];
+        EXPECT_EQ(cells[k]->F(), e.f) << "round " << round << " cell " << k;
+        EXPECT_EQ(cells[k]->G(), e.g) << "round " << round << " cell " << k;
+        EXPECT_EQ(cells[k]->H(), e.h) << "round " << round << " cell " << k;
+        EXPECT_EQ(cells[k]->PathParent().TryGet(), e.parent) << "round " << round << " cell " << k;
+    }
+}
+
 // Least total step cost from `from` to every cell, by repeated relaxation (no ordering tricks).
 std::vector<float> BruteForceCosts(const std::vector<HexCell*>& cells, HexCell* from) {
     const float inf = std::numeric_limits<float>::infinity();
@@ -295,7 +315,7 @@ std::vector<float> BruteForceCosts(const std::vector<HexCell*>& cells, HexCell* 
             if (cost[c->i] == inf) continue;
             for (int d = 0; d < 6; ++d) {
                 HexCell* n = c->GetNeighbor(static_cast<HexDirection>(d));
-                if (!n || n->IsObstacle) continue;
+                if (!n || n->IsObstacle()) continue;
                 const float v = cost[c->i] + (std::abs(c->x - n->x) + std::abs(c->z - n->z)) * 0.5f;
                 if (v < cost[n->i]) {
                     cost[n->i] = v;
@@ -309,8 +329,12 @@ std::vector<float> BruteForceCosts(const std::vector<HexCell*>& cells, HexCell* 
 
 TEST(HexPathTest, RandomMapsMatchTheListSearchAndTheBruteForceCosts) {
     GridWorld w;
+    // A cell of another grid that some cells get linked to: the search never enters it.
+    HexGrid* other = w.world.CreateObject("Other")->AddComponent<HexGrid>();
+    other->InitMesh(1, 1);
+    HexCell* stranger = other->CreateCellFromFile(0, {0, 0}, {}, {}, 0, 0);
     std::mt19937 rng(20261226);
-    int foundCount = 0, unreachable = 0;
+    int foundCount = 0, unreachable = 0, rewired = 0;
     for (int round = 0; round < 40; ++round) {
         const int width = 3 + static_cast<int>(rng() % 8);
         const int height = 3 + static_cast<int>(rng() % 8);
@@ -318,59 +342,113 @@ TEST(HexPathTest, RandomMapsMatchTheListSearchAndTheBruteForceCosts) {
         std::vector<HexCell*> cells;
         for (int k = 0; k < width * height; ++k) {
             cells.push_back(w.grid->GetCell(k));
-            cells.back()->IsObstacle = rng() % 100 < 25;
+            cells.back()->SetIsObstacle(rng() % 100 < 25);
         }
-        HexCell* from = cells[rng() % cells.size()];
-        HexCell* to = cells[rng() % cells.size()];
-        from->IsObstacle = false;
-        to->IsObstacle = false;
-        const int maxSearch = 10000;
-        const ListSearch expected = ScanSearch(cells, from, to, maxSearch);
+        // Several searches on one map; between them the map and the cells' scores change as scripts
+        // would change them.
+        for (int search = 0; search < 3; ++search) {
+            if (search > 0) {
+                cells[rng() % cells.size()]->SetIsObstacle(rng() % 2 == 0);
+                HexCell* scribbled = cells[rng() % cells.size()];
+                scribbled->SetG(7.5f);
+                scribbled->SetH(1.25f);
+                scribbled->SetF(-3.0f);  // would be picked first if it survived the start
+                scribbled->SetPathParent(Handle<HexCell>(cells[rng() % cells.size()]));
+                const auto d = static_cast<HexDirection>(rng() % 6);
+                if (rng() % 3 == 0) {
+                    cells[rng() % cells.size()]->SetNeighbor(d, stranger);
+                } else {
+                    cells[rng() % cells.size()]->SetNeighbor(d, cells[rng() % cells.size()]);  // off the layout
+                }
+                ++rewired;
+            }
+            HexCell* from = cells[rng() % cells.size()];
+            HexCell* to = cells[rng() % cells.size()];
+            from->SetIsObstacle(false);
+            to->SetIsObstacle(false);
+            const int maxSearch = search == 2 ? 1 + static_cast<int>(rng() % 12) : 10000;  // also cut short
+            const ListSearch expected = ScanSearch(cells, from, to, maxSearch);
 
-        PathResult r;
-        w.grid->FindPath(from, to, maxSearch, Record(r));
-        for (int k = 0; k < width * height + 5 && r.calls == 0; ++k) w.Frame();
-        ASSERT_EQ(r.calls, 1) << round;
-        ASSERT_EQ(r.found, expected.found) << round;
-        EXPECT_EQ(r.path, expected.path) << round;
+            PathResult r;
+            w.grid->FindPath(from, to, maxSearch, Record(r));
+            for (int k = 0; k < width * height + 5 && r.calls == 0; ++k) w.Frame();
+            ASSERT_EQ(r.calls, 1) << round;
+            ASSERT_EQ(r.found, expected.found) << round;
+            EXPECT_EQ(r.path, expected.path) << round;
+            ExpectScoresOnCells(cells, expected, round);
+            if (search == 2) continue;
 
-        const std::vector<float> best = BruteForceCosts(cells, from);
-        const bool reachable = from != to && best[to->i] != std::numeric_limits<float>::infinity();
-        EXPECT_EQ(r.found, reachable) << round;
-        if (!r.found) {
-            ++unreachable;
-            continue;
+            const std::vector<float> best = BruteForceCosts(cells, from);
+            const bool reachable = from != to && best[to->i] != std::numeric_limits<float>::infinity();
+            EXPECT_EQ(r.found, reachable) << round;
+            if (!r.found) {
+                ++unreachable;
+                continue;
+            }
+            ++foundCount;
+            float cost = 0;
+            for (std::size_t k = 1; k < r.path.size(); ++k) {
+                HexCell* a = r.path[k - 1];
+                HexCell* b = r.path[k];
+                EXPECT_FALSE(b->IsObstacle());
+                bool linked = false;
+                for (int d = 0; d < 6; ++d) linked |= a->GetNeighbor(static_cast<HexDirection>(d)) == b;
+                EXPECT_TRUE(linked) << round;
+                cost += (std::abs(a->x - b->x) + std::abs(a->z - b->z)) * 0.5f;
+            }
+            // The estimate weighs a column step twice its cost, and an off-layout link costs its
+            // column and row distance, so the path may be dearer than the least cost but never cheaper.
+            EXPECT_GE(cost + 1e-4f, best[to->i]) << round;
+            EXPECT_FLOAT_EQ(to->G(), cost);
         }
-        ++foundCount;
-        float cost = 0;
-        for (std::size_t k = 1; k < r.path.size(); ++k) {
-            HexCell* a = r.path[k - 1];
-            HexCell* b = r.path[k];
-            EXPECT_FALSE(b->IsObstacle);
-            bool linked = false;
-            for (int d = 0; d < 6; ++d) linked |= a->GetNeighbor(static_cast<HexDirection>(d)) == b;
-            EXPECT_TRUE(linked) << round;
-            cost += (std::abs(a->x - b->x) + std::abs(a->z - b->z)) * 0.5f;
-        }
-        // The estimate weighs a column step twice its cost, so the path may be dearer than the least
-        // cost but never cheaper.
-        EXPECT_GE(cost + 1e-4f, best[to->i]) << round;
-        EXPECT_FLOAT_EQ(to->G, cost);
     }
-    EXPECT_GT(foundCount, 10);
+    EXPECT_GT(foundCount, 20);
     EXPECT_GT(unreachable, 0);
+    EXPECT_GT(rewired, 50);
+    EXPECT_EQ(stranger->G(), 0.0f);
+}
+
+TEST(HexPathTest, CellsKeepTheirScoresWhenPooledAndForgetLinksToDestroyedCells) {
+    GridWorld w;
+    w.Load(4, 1);
+    PathResult r;
+    w.grid->FindPath(w.At(0, 0), w.At(3, 0), 100, Record(r));
+    for (int k = 0; k < 10 && r.calls == 0; ++k) w.Frame();
+    ASSERT_TRUE(r.found);
+    HexCell* second = w.At(1, 0);
+    HexCell* third = w.At(2, 0);
+    EXPECT_EQ(third->G(), 1.0f);
+    EXPECT_EQ(third->H(), 1.0f);
+    EXPECT_EQ(third->PathParent().TryGet(), second);
+    w.grid->RecycleHexCell();  // pooled cells still show what the last search left
+    EXPECT_EQ(third->G(), 1.0f);
+    EXPECT_EQ(third->F(), 2.0f);
+    EXPECT_EQ(third->PathParent().TryGet(), second);
+
+    w.Load(4, 1);  // the same cells, relinked: a new search empties them all first
+    EXPECT_EQ(w.At(2, 0)->G(), 1.0f);  // until a search starts, the cells keep what they showed
+    DestroyImmediate(w.At(1, 0)->sceneObject());  // the only way from 0 to 3 is gone
+    PathResult cut;
+    w.grid->FindPath(w.At(0, 0), w.At(3, 0), 100, Record(cut));
+    for (int k = 0; k < 10 && cut.calls == 0; ++k) w.Frame();
+    ASSERT_EQ(cut.calls, 1);
+    EXPECT_FALSE(cut.found);
+    EXPECT_EQ(w.At(3, 0)->G(), 0.0f);
+    EXPECT_EQ(w.At(2, 0)->PathParent().TryGet(), nullptr);
 }
 
 TEST(HexPathTest, ScriptsFindAPathThroughTheGrid) {
     GridWorld w;
     w.Load(4, 4);
-    w.At(1, 0)->IsObstacle = true;
     LuaEnv env;
     ASSERT_TRUE(env.SetGlobal("grid", w.grid));
     LuaResult r = env.DoString(R"(
         result = nil
+        grid:GetCell(1, 0).IsObstacle = true
+        grid:GetCell(3, 3).F = -1  -- emptied when the search starts
         grid:FindPath(grid:GetCell(0, 0), grid:GetCell(3, 0), 100, function(found, path)
-            result = { found = found, count = path and #path or 0, last = path and path[#path] }
+            result = { found = found, count = path and #path or 0, last = path and path[#path],
+                       lastG = path and path[#path].G, lastParent = path and path[#path].PathParent }
         end)
         missing = grid:GetCell(4, 0)
     )");
@@ -379,11 +457,20 @@ TEST(HexPathTest, ScriptsFindAPathThroughTheGrid) {
     r = env.DoString(R"(
         assert(result and result.found, "no result")
         assert(result.last == grid:GetCell(3, 0))
+        assert(result.lastParent ~= nil)
+        assert(grid:GetCell(1, 0).IsObstacle == true)
+        assert(grid:GetCell(3, 3).F == 0, "score written before the search survived it")
         assert(missing == nil)
+        lastG = result.lastG
         return result.count
     )");
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_GE(*r.values.at(0).To<int>(), 4);
+    EXPECT_TRUE(w.At(1, 0)->IsObstacle());
+    r = env.DoString("return lastG");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(*r.values.at(0).To<float>(), w.At(3, 0)->G());
+    EXPECT_GT(w.At(3, 0)->G(), 1.5f);  // the obstacle forces a detour
 }
 
 }  // namespace

@@ -25,6 +25,8 @@ public:
 
     // The neighbour in a direction; null for an empty slot or a direction outside 0-5.
     HexCell* GetNeighbor(HexDirection direction) const;
+    // The six neighbour slots in direction order (read-only: links change through SetNeighbor).
+    const std::array<Handle<HexCell>, 6>& Neighbors() const { return neighbors; }
     // Links both ways: cell -> this in Opposite(direction). A direction outside 0-5 or a null cell
     // is refused with an error and links nothing.
     void SetNeighbor(HexDirection direction, HexCell* cell);

@@ -99,7 +99,7 @@ void SLGEnter::FindPath(HexCell* fromCell, HexCell* toCell, int maxSearch) {
 
 bool SLGEnter::IsNeighbor(const HexCell* curCell, const HexCell* neighborCell) {
     if (!curCell || !neighborCell) return false;
-    return std::any_of(curCell->neighbors.begin(), curCell->neighbors.end(),
+    return std::any_of(curCell->Neighbors().begin(), curCell->Neighbors().end(),
                        [neighborCell](const Handle<HexCell>& n) { return n.TryGet() == neighborCell; });
 }
 
@@ -114,11 +114,11 @@ std::vector<HexCell*> SLGEnter::GetAllNeighborCells(HexCell* hexCell, int /*dept
     std::vector<HexCell*> result;
     if (!hexCell) return result;
     result.push_back(hexCell);
-    for (const Handle<HexCell>& slot : hexCell->neighbors) {
+    for (const Handle<HexCell>& slot : hexCell->Neighbors()) {
         HexCell* n = slot.TryGet();
         if (!n || Contains(result, n)) continue;
         result.push_back(n);
-        for (const Handle<HexCell>& outer : n->neighbors) {
+        for (const Handle<HexCell>& outer : n->Neighbors()) {
             HexCell* m = outer.TryGet();
             if (m && !Contains(result, m)) result.push_back(m);
         }
@@ -130,12 +130,12 @@ std::vector<HexCell*> SLGEnter::GetAllMaskedNeighborCells(HexCell* hexCell) {
     std::vector<HexCell*> result;
     if (!hexCell) return result;
     std::vector<HexCell*> ring;
-    for (const Handle<HexCell>& slot : hexCell->neighbors) {
+    for (const Handle<HexCell>& slot : hexCell->Neighbors()) {
         HexCell* n = slot.TryGet();
         if (n && n->IsMasked) ring.push_back(n);
     }
     for (const HexCell* n : ring) {
-        for (const Handle<HexCell>& outer : n->neighbors) {
+        for (const Handle<HexCell>& outer : n->Neighbors()) {
             HexCell* m = outer.TryGet();
             if (m && m->IsMasked && !Contains(result, m)) result.push_back(m);
         }

@@ -1,7 +1,7 @@
 #pragma once
 // Headless screens for the tests of widgets, effects, lists and the world map.
 //
-// HeadlessScreen: the log captured, an application with an 800 x 600 screen, a manual clock and the
+// HeadlessScreen: the log captured, an application with an 800 x 600 screen (unless told another), a manual clock and the
 // current world, every module registered, a Lua environment and frames of a fixed step.
 // PointerScreen: the same with an overlay canvas hit by injected pointer input.
 // UiScreenFixture: a plain overlay canvas, frames of 0.01 s and tweens on the world's frame.
@@ -39,9 +39,9 @@ struct HeadlessScreen {
     double frameStep;  // seconds of Frame()
     double now = 0.0;  // seconds run so far
 
-    explicit HeadlessScreen(double step) : frameStep(step) {
+    explicit HeadlessScreen(double step, int screenWidth = 800, int screenHeight = 600) : frameStep(step) {
         RegisterModules();
-        app.screen().SetSize(800, 600);
+        app.screen().SetSize(screenWidth, screenHeight);
     }
 
     // Frames of dt seconds; the clock moves with each.

@@ -8,77 +8,25 @@
 // check; BundleLoadSync is a later load in the same run. Goal: load / baseline
 // <= 1.5 for both.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <random>
 
 #include "platform/assetpkg/AssetObject.h"
-#include "platform/assetpkg/AssetPackageService.h"
-#include "platform/assetpkg/BundleStream.h"
-#include "platform/assetpkg/pack/ContentBuilder.h"
 
 #include "MedianTimes.h"
+#include "ScrambledBundle.h"
+
 namespace tessary {
 namespace {
 
-namespace fs = std::filesystem;
-constexpr const char* kKey = "Bnch";
 constexpr size_t kAssetSize = 1 << 20;
 
-struct Fixture {
-    fs::path root;
+struct Fixture : bench::ScrambledBundle {
     std::string bundlePath;
-    std::shared_ptr<AssetPackage> package;
 
-    Fixture() {
-        root = fs::temp_directory_path() / ("tessary-bench-bundle-" + std::to_string(::getpid()));
-        fs::create_directories(root / "src/Assets/Big");
-        std::mt19937 random(7);
-        std::string blob(kAssetSize, '\0');
-        for (char& c : blob) c = static_cast<char>(random());
-        std::ofstream(root / "src/Assets/Big/Blob.bytes", std::ios::binary) << blob;
-        std::ofstream(root / "src/pack.json")
-            << R"({"packageName": "Bench", "scramblingKey": ")" << kKey
-            << R"(", "bundles": [{"name": "big", "folders": ["Assets/Big"]}]})";
-        PackConfig config;
-        std::string error;
-        BuildReport report;
-        ContentBuilder builder;
-        if (!PackConfig::Load((root / "src/pack.json").string(), config, error) ||
-            !builder.Build(config, {(root / "repo").string(), "1", (root / "builtin").string(), {}, false},
-                           report, error)) {
-            std::fprintf(stderr, "bench setup failed: %s\n", error.c_str());
-            std::exit(1);
-        }
-        bundlePath = (root / "builtin/qmbr/Bench" / report.bundles.front().fileName).string();
-        BundleStream::KEY = kKey;
+    Fixture()
+        : ScrambledBundle("bundle", {{"Assets/Big/Blob.bytes", bench::RandomBytes(kAssetSize, 7)}},
+                          R"([{"name": "big", "folders": ["Assets/Big"]}])") {
+        bundlePath = BundlePath("big");
         NewRun();
-    }
-    // A new run of the service and the package: its bundles count as not yet opened.
-    void NewRun() {
-        package.reset();
-        if (AssetPackageService::IsInitialized()) AssetPackageService::Destroy();
-        AssetPackageService::Initialize();
-        AssetPackageService::SetSettings({(root / "data").string(), (root / "builtin").string(), {}, {}});
-        package = AssetPackageService::CreatePackage("Bench");
-        InitializeParameters p;
-        p.playMode = EPlayMode::OfflinePlayMode;
-        auto op = package->InitializeAsync(p);
-        while (!op->IsDone()) AssetPackageService::Update();
-        if (op->Status() != EOperationStatus::Succeed) {
-            std::fprintf(stderr, "bench setup failed: %s\n", op->Error().c_str());
-            std::exit(1);
-        }
-    }
-    ~Fixture() {
-        package.reset();
-        AssetPackageService::Destroy();
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
 };
 
@@ -87,21 +35,7 @@ Fixture& Shared() {
     return fixture;
 }
 
-void BM_PlainReadXor(benchmark::State& state) {
-    Fixture& f = Shared();
-    BundleKeyBytes key;
-    ParseBundleKey(kKey, key);
-    for (auto _ : state) {
-        const int fd = ::open(f.bundlePath.c_str(), O_RDONLY);
-        const off_t size = ::lseek(fd, 0, SEEK_END);
-        std::vector<uint8_t> buffer(static_cast<size_t>(size));
-        ssize_t n = ::pread(fd, buffer.data(), buffer.size(), 0);
-        ::close(fd);
-        XorScramble(buffer.data(), static_cast<size_t>(n), 0, key);
-        benchmark::DoNotOptimize(buffer.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kAssetSize));
-}
+void BM_PlainReadXor(benchmark::State& state) { bench::PlainReadXor(state, Shared().bundlePath, kAssetSize); }
 
 // One load and unload; false when it failed.
 bool LoadOnce(Fixture& f, benchmark::State& state) {

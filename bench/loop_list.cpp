@@ -19,16 +19,13 @@
 #include <new>
 
 #include "boot/CoroutineMono.h"
-#include "modules/RegisterModules.h"
-#include "platform/app/Application.h"
 #include "platform/scene/PersistentTaskHost.h"
-#include "platform/scene/World.h"
-#include "platform/time/Clock.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "ui/looplist/LoopView.h"
 #include "ui/looplist/LoopViewItem.h"
+
+#include "FlingScene.h"
 
 // Counting replacements of the global allocation functions (every new of the process goes through
 // them; GCC cannot see that malloc and free pair up behind them).
@@ -51,32 +48,22 @@ namespace {
 
 constexpr int kWarmFrames = 60;
 constexpr int kFrames = 600;
-constexpr double kDt = 1.0 / 60.0;
 
-struct ListScene {
-    Application app;
-    ScopedCurrentApplication appScope{app};
-    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
-    World world{clock};
+struct ListScene : bench::FlingScene {
     ScrollRect* scroll = nullptr;
     LoopView* list = nullptr;
-    float speed = 3000.0f;
 
     explicit ListScene(int count) {
         World::Scope scope(world);
-        RegisterModules();
-        app.screen().SetSize(1080, 1920);
         world.CreateObject("CoroutineMono")->AddComponent<CoroutineMono>();
-        SceneObject* canvasObject = world.CreateObjectWith<RectTransform>("Canvas");
-        canvasObject->AddComponent<Canvas>();
-        SceneObject* viewObject = world.CreateObjectWith<RectTransform>("List", canvasObject->transform());
+        SceneObject* viewObject = world.CreateObjectWith<RectTransform>("List", canvas);
         RectTransform::Of(viewObject->transform())->SetSizeDelta({600, 1200});
         SceneObject* contentObject = world.CreateObjectWith<RectTransform>("Content", viewObject->transform());
         RectTransform::Of(contentObject->transform())->SetSizeDelta({600, 0});
         scroll = viewObject->AddComponent<ScrollRect>();
         scroll->SetContent(RectTransform::Of(contentObject->transform()));
-        SceneObject* a = world.CreateObjectWith<RectTransform>("RowA", canvasObject->transform());
-        SceneObject* b = world.CreateObjectWith<RectTransform>("RowB", canvasObject->transform());
+        SceneObject* a = world.CreateObjectWith<RectTransform>("RowA", canvas);
+        SceneObject* b = world.CreateObjectWith<RectTransform>("RowB", canvas);
         RectTransform::Of(a->transform())->SetSizeDelta({600, 50});
         RectTransform::Of(b->transform())->SetSizeDelta({600, 80});
         list = viewObject->AddComponent<LoopView>();
@@ -93,12 +80,7 @@ struct ListScene {
         Frames(kWarmFrames);
     }
     void Frames(int n) {
-        World::Scope scope(world);
-        for (int i = 0; i < n; ++i) {
-            scroll->SetVelocity({0, speed});
-            clock->Advance(kDt);
-            world.RunFrame(kDt);
-        }
+        Fling(n, [this] { return scroll; });
     }
     ~ListScene() { CoroutineMono::instance.Reset(); PersistentTaskHost::Install(nullptr); }
 };

@@ -12,13 +12,7 @@
 #include <chrono>
 #include <memory>
 
-#include "modules/RegisterModules.h"
-#include "platform/app/Application.h"
-#include "platform/scene/World.h"
-#include "platform/time/Clock.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/ScrollRect.h"
+#include "FlingScene.h"
 #include "ui/scroll/LinearScrollContainers.h"
 
 namespace tessary {
@@ -26,25 +20,15 @@ namespace {
 
 constexpr int kWarmFrames = 60;
 constexpr int kFrames = 600;
-constexpr double kDt = 1.0 / 60.0;
 
-struct ContainerScene {
-    Application app;
-    ScopedCurrentApplication appScope{app};
-    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
-    World world{clock};
+struct ContainerScene : bench::FlingScene {
     VerticalScrollContainer* container = nullptr;
-    float speed = 3000.0f;
 
     explicit ContainerScene(int count) {
         World::Scope scope(world);
-        RegisterModules();
-        app.screen().SetSize(1080, 1920);
-        SceneObject* canvasObject = world.CreateObjectWith<RectTransform>("Canvas");
-        canvasObject->AddComponent<Canvas>();
-        SceneObject* cell = world.CreateObjectWith<RectTransform>("Cell", canvasObject->transform());
+        SceneObject* cell = world.CreateObjectWith<RectTransform>("Cell", canvas);
         RectTransform::Of(cell->transform())->SetSizeDelta({600, 100});
-        SceneObject* root = world.CreateObjectWith<RectTransform>("Container", canvasObject->transform());
+        SceneObject* root = world.CreateObjectWith<RectTransform>("Container", canvas);
         RectTransform::Of(root->transform())->SetSizeDelta({600, 1200});
         SceneObject* content = world.CreateObjectWith<RectTransform>("Content", root->transform());
         RectTransform::Of(content->transform())->SetSizeDelta({600, 1200});
@@ -57,12 +41,7 @@ struct ContainerScene {
         Frames(kWarmFrames);
     }
     void Frames(int n) {
-        World::Scope scope(world);
-        for (int i = 0; i < n; ++i) {
-            if (ScrollRect* scroll = container ? container->scrollRect() : nullptr) scroll->SetVelocity({0, speed});
-            clock->Advance(kDt);
-            world.RunFrame(kDt);
-        }
+        Fling(n, [this] { return container ? container->scrollRect() : nullptr; });
     }
 };
 

@@ -1,20 +1,11 @@
 #include "filetools/DownlaodFile.h"
 
-#include "filetools/ScriptCallbacks.h"
+#include "filetools/UnzipHost.h"
 #include "platform/log/Log.h"
-#include "platform/scene/World.h"
-#include "platform/script/LuaFunction.h"
 
 namespace tessary {
 
-DownlaodFile* DownlaodFile::Instance() {
-    if (DownlaodFile* live = instance_.TryGet()) return live;
-    World* world = World::Current();
-    if (!world) return nullptr;
-    DownlaodFile* created = world->CreateObject("Download")->AddComponent<DownlaodFile>();
-    instance_ = Handle<DownlaodFile>(created);
-    return created;
-}
+DownlaodFile* DownlaodFile::Instance() { return FindOrCreateUnzipHost(instance_, "Download"); }
 
 DownlaodFile::~DownlaodFile() { StopAll(); }
 
@@ -99,16 +90,7 @@ void DownlaodFile::Reflect(ClassBuilder<DownlaodFile>& c) {
         .Args({"url"})
         .Doc("aborts the download, keeping the temporary file for a later resume");
     c.Property("RunningCount", &DownlaodFile::RunningCount).Doc("downloads in progress");
-    c.Method(
-         "UnzipWithPath",
-         +[](DownlaodFile& self, const std::string& filename, const std::string& outputPath,
-             LuaFunction sucessFunc, LuaFunction callback) {
-             ScriptUnzipCallbacks backs =
-                 MakeScriptUnzipCallbacks(std::move(sucessFunc), std::move(callback));
-             self.UnzipWithPath(filename, outputPath, std::move(backs.sucess), std::move(backs.progress));
-         })
-        .Args({"filename", "outputPath", "sucessFunc", "callback"})
-        .Doc("unpacks an archive file over frames; sucessFunc(ok) at the end, callback(fraction) per block");
+    ReflectUnzipWithPath(c);
 }
 
 }  // namespace tessary

@@ -9,21 +9,14 @@
 #include "platform/scene/World.h"
 #include "platform/time/Time.h"
 #include "script/LuaUtil.h"
+#include "script/LuaUtilArgs.h"
 
 namespace tessary {
 
 namespace {
 
-template <class T>
-T& Require(T* object, const char* function, const char* argument) {
-    if (!object)
-        throw std::invalid_argument(std::string("LuaUtil.") + function + ": " + argument + " is nil");
-    return *object;
-}
-
-Transform& TransformOf(SceneObject* go, const char* function, const char* argument = "go") {
-    return *Require(go, function, argument).transform();
-}
+using luautil::Require;
+using luautil::TransformOf;
 
 void SetLayerRecursive(Transform& t, int layer) {
     t.sceneObject()->SetLayer(layer);

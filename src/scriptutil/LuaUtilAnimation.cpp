@@ -8,15 +8,13 @@
 #include "platform/anim/PlayableDirector.h"
 #include "platform/anim/SkeletonAnimation.h"
 #include "script/LuaUtil.h"
+#include "script/LuaUtilArgs.h"
 
 namespace tessary {
 
 namespace {
 
-SceneObject& Require(SceneObject* go, const char* function, const char* argument = "go") {
-    if (!go) throw std::invalid_argument(std::string("LuaUtil.") + function + ": " + argument + " is nil");
-    return *go;
-}
+using luautil::Require;
 
 AnimationEventView& EventView(SceneObject* go, const char* function) {
     AnimationEventView* view = Require(go, function).GetComponent<AnimationEventView>();

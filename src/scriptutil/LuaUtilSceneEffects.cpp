@@ -16,16 +16,14 @@
 #include "platform/log/Log.h"
 #include "platform/scene/World.h"
 #include "script/LuaUtil.h"
+#include "script/LuaUtilArgs.h"
 #include "script/ScriptHost.h"
 
 namespace tessary {
 
 namespace {
 
-SceneObject& Require(SceneObject* go, const char* function, const char* argument = "go") {
-    if (!go) throw std::invalid_argument(std::string("LuaUtil.") + function + ": " + argument + " is nil");
-    return *go;
-}
+using luautil::Require;
 
 template <class T>
 T& ComponentOf(SceneObject* go, const char* function, const char* argument = "go") {

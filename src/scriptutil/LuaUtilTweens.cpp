@@ -9,19 +9,16 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UITweens.h"
 #include "script/LuaUtil.h"
+#include "script/LuaUtilArgs.h"
 
 namespace tessary {
 
 namespace {
 
-Transform& TransformOf(SceneObject* go, const char* function) {
-    if (!go) throw std::invalid_argument(std::string("LuaUtil.") + function + ": go is nil");
-    return *go->transform();
-}
+using luautil::TransformOf;
 
 RectTransform& RequireRect(RectTransform* rect, const char* function) {
-    if (!rect) throw std::invalid_argument(std::string("LuaUtil.") + function + ": rect is nil");
-    return *rect;
+    return luautil::Require(rect, function, "rect");
 }
 
 // Calls the script function once, then releases it.

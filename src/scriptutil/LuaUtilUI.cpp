@@ -19,6 +19,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
 #include "script/LuaUtil.h"
+#include "script/LuaUtilArgs.h"
 #include "ui/visuals/ColorBlend.h"
 #include "ui/visuals/PlayUIAnimation.h"
 #include "ui/widgets/UITipsExtension.h"
@@ -29,12 +30,7 @@ std::vector<RaycastResult> LuaUtilUI::list;
 
 namespace {
 
-template <class T>
-T& Require(T* object, const char* function, const char* argument) {
-    if (!object)
-        throw std::invalid_argument(std::string("LuaUtil.") + function + ": " + argument + " is nil");
-    return *object;
-}
+using luautil::Require;
 
 // Raycasts the pointer position through the current event system into `list`; false without one.
 bool RaycastPointer() {

@@ -222,12 +222,6 @@ TEST_F(AnimationRelayTest, TheDialogTrackShowsItsLineWhileTheClipPlays) {
     EXPECT_FALSE(bubble->activeSelf());
 }
 
-}  // namespace
-}  // namespace tessary::actors_test
-
-namespace tessary::actors_test {
-namespace {
-
 TEST_F(AnimationRelayTest, WithoutContentIceStillTintsAndUnknownHandAnimationsAreErrors) {
     SceneObject* hero = world_.CreateObject("Hero");
     auto* renderer = hero->AddComponent<MeshRenderer>();

@@ -203,12 +203,6 @@ TEST_F(NpcTest, AHookPathIndexFollowsTheWaypointItsNameGives) {
     EXPECT_EQ(LogCount("此节点的名称错误。 应该使用  [0 - 2] 范围的数作为名称"), 2);
 }
 
-}  // namespace
-}  // namespace tessary::actors_test
-
-namespace tessary::actors_test {
-namespace {
-
 TEST_F(NpcTest, AHookPieceRebuildsTheSurfacesRegisteredBelowIt) {
     SceneObject* piece = world_.CreateObject("Piece");
     auto* data = piece->AddComponent<HookData>();

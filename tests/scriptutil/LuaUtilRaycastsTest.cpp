@@ -61,7 +61,7 @@ TEST_F(LuaUtilRaycastsTest, RaycastMainCameraUsesTheDefaultLayersForMinusOne) {
     SceneObject* hidden = Ball("hidden", {0, 0, -5}, 1, 2);  // "Ignore Raycast": not a default layer
     Ball("target", {0, 0, 0}, 1);
     Global("hidden", hidden);
-    PointerAt(400, 300);  // the middle of the screen: straight ahead
+    MoveTo(400, 300);  // the middle of the screen: straight ahead
     Run(R"(
         local U = native.LuaUtil
         local hit = U.RaycastMainCamera(camera, 100, -1)
@@ -69,7 +69,7 @@ TEST_F(LuaUtilRaycastsTest, RaycastMainCameraUsesTheDefaultLayersForMinusOne) {
         hit = U.RaycastMainCamera(camera, 100, 1 << 2)
         assert(hit.collider.gameObject == hidden)
     )");
-    PointerAt(5, 5);  // a corner: the ray misses both balls
+    MoveTo(5, 5);  // a corner: the ray misses both balls
     Run(R"(
         local hit = native.LuaUtil.RaycastMainCamera(camera, 100, -1)
         assert(hit.collider == nil and hit.distance == 0 and hit.point == native.Vector3(0, 0, 0))

@@ -61,13 +61,13 @@ TEST_F(LuaUtilUITest, PointerQueriesSeeTheTopmostElementAndItsHandler) {
     Box("Label", {200, 200}, {40, 20}, button);
     Global("button", button->sceneObject());
 
-    PointerAt(600, 500);
+    MoveTo(600, 500);
     Run(R"(
         local U = native.LuaUtil
         assert(U.HitOnUI() == false and U.isNotClickUI() == true)
         assert(U.GetHitObject() == nil)
     )");
-    PointerAt(200, 200);  // over the label, a child of the button
+    MoveTo(200, 200);  // over the label, a child of the button
     Run(R"(
         local U = native.LuaUtil
         assert(U.HitOnUI() == true and U.isNotClickUI() == false)

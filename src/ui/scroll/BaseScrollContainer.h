@@ -155,6 +155,15 @@ protected:
     template <class StartFn, class SizeFn>
     static float IndexFromPositions(float s, int n, const StartFn& start, const SizeFn& size);
     void SetCellGeometry(CellData& cell, Vector2 pos, Vector2 window, int index);
+    // The column and row layouts (LinearScrollContainers.cpp): cells one after another along `axis`
+    // (0 = x, 1 = y) from the start end, or from the far end when reversed. Positions run
+    // rightwards along x and downwards along y, mirrored when reversed.
+    void LayoutLine(int axis, std::optional<Vector2> position, bool keepContent);
+    float LineScrollPosition(int axis) const;
+    float LineScrollIndex(int axis) const;
+    float LineCellCenterOffset(const CellData& cell, int axis) const;
+    float LineMoveEndValue(const CellData& cell, int axis) const;
+    void LineCenterOffset(int axis);
 
     void DisplayPass(bool refreshSizes);
     // The index range [first, last] of the cells that can overlap the window; the whole list while

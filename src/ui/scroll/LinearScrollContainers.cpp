@@ -7,6 +7,80 @@
 
 namespace tessary {
 
+namespace {
+
+constexpr int kX = 0;
+constexpr int kY = 1;
+
+// +1 where positions grow along the axis from its start (rightwards), -1 where they fall (downwards).
+float StartSign(int axis) { return axis == kX ? 1.0f : -1.0f; }
+
+}  // namespace
+
+// ---- one line of cells along an axis
+
+void BaseScrollContainer::LayoutLine(int axis, std::optional<Vector2> position, bool keepContent) {
+    const int cross = 1 - axis;
+    const bool reverse = IsReversed();
+    const std::size_t n = mCellDatas ? mCellDatas->size() : 0;
+    float needed = 2.0f * BeginOffset[axis];
+    for (std::size_t i = 0; i < n; ++i) needed += std::fabs((*mCellDatas)[i]->mCellSize[axis]);
+    if (n > 0) needed += CellSpace * static_cast<float>(n - 1);
+    SizeAndPlaceContent(needed, position, keepContent);
+    const float contentLength = getSize()[axis];
+    const float sign = reverse ? -StartSign(axis) : StartSign(axis);
+    float along = BeginOffset[axis];  // the cell's start, from the start end
+    for (std::size_t i = 0; i < n; ++i) {
+        CellData& cell = *(*mCellDatas)[i];
+        const float length = cell.mCellSize[axis];
+        Vector2 pos, window;
+        pos[axis] = sign * along;
+        pos[cross] = StartSign(cross) * BeginOffset[cross];
+        window[axis] = reverse ? contentLength - along - length : along;
+        window[cross] = BeginOffset[cross];
+        SetCellGeometry(cell, pos, window, static_cast<int>(i));
+        along += CellSpace + length;
+    }
+    CurrentScrollIndexValue = ComputeScrollIndex();
+    updateScrollable();
+}
+
+float BaseScrollContainer::LineScrollPosition(int axis) const {
+    const bool reverse = IsReversed();
+    ScrollRect* scroll = scrollRect();
+    const float normalized =
+        scroll ? (axis == kY ? scroll->verticalNormalizedPosition() : scroll->horizontalNormalizedPosition()) : 0.0f;
+    // The share scrolled from the start end (a vertical view's normalized position is 1 at its top).
+    const float share = (axis == kY) != reverse ? 1.0f - normalized : normalized;
+    const float sign = reverse ? -StartSign(axis) : StartSign(axis);
+    return sign * (BeginOffset[axis] + mAvalibleScrollDistance * share);
+}
+
+float BaseScrollContainer::LineScrollIndex(int axis) const {
+    const CellDataList* cells = mCellDatas ? &*mCellDatas : nullptr;
+    return IndexFromPositions(
+        std::fabs(CurrentScrollPosition()), getCellTotalCount(),
+        [cells, axis](int i) { return (*cells)[i]->mRectAbsPos[axis]; },
+        [cells, axis](int i) { return (*cells)[i]->mCellSize[axis]; });
+}
+
+float BaseScrollContainer::LineCellCenterOffset(const CellData& cell, int axis) const {
+    return mCenterPositionOffset[axis] + std::fabs(CurrentScrollPosition()) - std::fabs(cell.mRectPos[axis]) -
+           cell.mCellSize[axis] * 0.5f;
+}
+
+float BaseScrollContainer::LineMoveEndValue(const CellData& cell, int axis) const {
+    const float l = getSize()[axis] - ContainerSize()[axis];
+    const float sign = IsReversed() ? -StartSign(axis) : StartSign(axis);
+    const float along = sign * cell.mRectPos[axis] - BeginOffset[axis];  // past the first cell's start
+    return sign < 0.0f ? std::clamp(along, 0.0f, l) : std::clamp(-along, -l, 0.0f);
+}
+
+void BaseScrollContainer::LineCenterOffset(int axis) {
+    mCenterPositionOffset = Vector2();
+    mCenterPositionOffset[axis] = getSize()[axis] * 0.5f - BeginOffset[axis];
+}
+
 // ---- column
 
 void VerticalScrollContainer::SetupAnchor() {
@@ -16,43 +90,12 @@ void VerticalScrollContainer::SetupAnchor() {
 }
 
 void VerticalScrollContainer::Layout(std::optional<Vector2> position, bool keepContent) {
-    const std::size_t n = mCellDatas ? mCellDatas->size() : 0;
-    float needed = 2.0f * BeginOffset.y;
-    for (std::size_t i = 0; i < n; ++i) needed += std::fabs((*mCellDatas)[i]->mCellSize.y);
-    if (n > 0) needed += CellSpace * static_cast<float>(n - 1);
-    SizeAndPlaceContent(needed, position, keepContent);
-    const float contentHeight = ContentLength();
-    float y = mIsReverse ? BeginOffset.y : -BeginOffset.y;
-    float windowY = BeginOffset.y;
-    for (std::size_t i = 0; i < n; ++i) {
-        CellData& cell = *(*mCellDatas)[i];
-        const float h = cell.mCellSize.y;
-        if (mIsReverse) windowY = contentHeight - y - h;
-        SetCellGeometry(cell, Vector2(BeginOffset.x, y), Vector2(BeginOffset.x, windowY), static_cast<int>(i));
-        if (mIsReverse) {
-            y += CellSpace + h;
-        } else {
-            y -= CellSpace + h;
-            windowY += CellSpace + h;
-        }
-    }
-    CurrentScrollIndexValue = ComputeScrollIndex();
-    updateScrollable();
+    LayoutLine(kY, position, keepContent);
 }
 
-float VerticalScrollContainer::CurrentScrollPosition() const {
-    ScrollRect* scroll = scrollRect();
-    const float v = scroll ? scroll->verticalNormalizedPosition() : 0.0f;
-    const float d = mAvalibleScrollDistance;
-    return mIsReverse ? d * v + BeginOffset.y : -BeginOffset.y - d * (1.0f - v);
-}
+float VerticalScrollContainer::CurrentScrollPosition() const { return LineScrollPosition(kY); }
 
-float VerticalScrollContainer::ComputeScrollIndex() const {
-    const CellDataList* cells = mCellDatas ? &*mCellDatas : nullptr;
-    return IndexFromPositions(
-        std::fabs(CurrentScrollPosition()), getCellTotalCount(),
-        [cells](int i) { return (*cells)[i]->mRectAbsPos.y; }, [cells](int i) { return (*cells)[i]->mCellSize.y; });
-}
+float VerticalScrollContainer::ComputeScrollIndex() const { return LineScrollIndex(kY); }
 
 void VerticalScrollContainer::UpdateWindowPosition() {
     ScrollRect* scroll = scrollRect();
@@ -60,10 +103,7 @@ void VerticalScrollContainer::UpdateWindowPosition() {
     mMaskRect.y = mAvalibleScrollDistance * (1.0f - v);
 }
 
-float VerticalScrollContainer::CellCenterOffset(const CellData& cell) const {
-    return mCenterPositionOffset.y + std::fabs(CurrentScrollPosition()) - std::fabs(cell.mRectPos.y) -
-           cell.mCellSize.y * 0.5f;
-}
+float VerticalScrollContainer::CellCenterOffset(const CellData& cell) const { return LineCellCenterOffset(cell, kY); }
 
 void VerticalScrollContainer::UpdateMaxCorrectIndex() {
     mMaxCorrectToCellIndex = -1;
@@ -73,20 +113,14 @@ void VerticalScrollContainer::UpdateMaxCorrectIndex() {
         if (limit >= std::fabs((*mCellDatas)[i]->mRectPos.y) - BeginOffset.y) mMaxCorrectToCellIndex = static_cast<int>(i);
 }
 
-float VerticalScrollContainer::MoveEndValue(const CellData& cell) const {
-    const float l = ContentLength() - ContainerSize().y;
-    return mIsReverse ? std::clamp(-(cell.mRectPos.y - BeginOffset.y), -l, 0.0f)
-                      : std::clamp(-(cell.mRectPos.y + BeginOffset.y), 0.0f, l);
-}
+float VerticalScrollContainer::MoveEndValue(const CellData& cell) const { return LineMoveEndValue(cell, kY); }
 
 void VerticalScrollContainer::UpdateScrollDirection(Vector2 delta) {
     if (delta.y > 0.0f) mCurrentScrollDir = EScrollDir::ScrollUp;
     else if (delta.y < 0.0f) mCurrentScrollDir = EScrollDir::ScrollDown;
 }
 
-void VerticalScrollContainer::ComputeCenterOffset() {
-    mCenterPositionOffset = Vector2(0.0f, ContentLength() * 0.5f - BeginOffset.y);
-}
+void VerticalScrollContainer::ComputeCenterOffset() { LineCenterOffset(kY); }
 
 // ---- row
 
@@ -97,47 +131,19 @@ void HorizontalScrollContainer::SetupAnchor() {
 }
 
 void HorizontalScrollContainer::Layout(std::optional<Vector2> position, bool keepContent) {
-    const std::size_t n = mCellDatas ? mCellDatas->size() : 0;
-    float needed = 2.0f * BeginOffset.x;
-    for (std::size_t i = 0; i < n; ++i) needed += std::fabs((*mCellDatas)[i]->mCellSize.x);
-    if (n > 0) needed += CellSpace * static_cast<float>(n - 1);
-    SizeAndPlaceContent(needed, position, keepContent);
-    const float contentWidth = ContentLength();
-    float x = mIsReverse ? -BeginOffset.x : BeginOffset.x;
-    for (std::size_t i = 0; i < n; ++i) {
-        CellData& cell = *(*mCellDatas)[i];
-        const float w = cell.mCellSize.x;
-        const float windowX = mIsReverse ? contentWidth - std::fabs(x) - w : x;
-        SetCellGeometry(cell, Vector2(x, -BeginOffset.y), Vector2(windowX, BeginOffset.y), static_cast<int>(i));
-        x += mIsReverse ? -(CellSpace + w) : CellSpace + w;
-    }
-    CurrentScrollIndexValue = ComputeScrollIndex();
-    updateScrollable();
+    LayoutLine(kX, position, keepContent);
 }
 
-float HorizontalScrollContainer::CurrentScrollPosition() const {
-    ScrollRect* scroll = scrollRect();
-    const float h = scroll ? scroll->horizontalNormalizedPosition() : 0.0f;
-    const float d = mAvalibleScrollDistance;
-    return mIsReverse ? -BeginOffset.x - d * (1.0f - h) : d * h + BeginOffset.x;
-}
+float HorizontalScrollContainer::CurrentScrollPosition() const { return LineScrollPosition(kX); }
 
-float HorizontalScrollContainer::ComputeScrollIndex() const {
-    const CellDataList* cells = mCellDatas ? &*mCellDatas : nullptr;
-    return IndexFromPositions(
-        std::fabs(CurrentScrollPosition()), getCellTotalCount(),
-        [cells](int i) { return (*cells)[i]->mRectAbsPos.x; }, [cells](int i) { return (*cells)[i]->mCellSize.x; });
-}
+float HorizontalScrollContainer::ComputeScrollIndex() const { return LineScrollIndex(kX); }
 
 void HorizontalScrollContainer::UpdateWindowPosition() {
     ScrollRect* scroll = scrollRect();
     mMaskRect.x = mAvalibleScrollDistance * (scroll ? scroll->horizontalNormalizedPosition() : 0.0f);
 }
 
-float HorizontalScrollContainer::CellCenterOffset(const CellData& cell) const {
-    return mCenterPositionOffset.x + std::fabs(CurrentScrollPosition()) - std::fabs(cell.mRectPos.x) -
-           cell.mCellSize.x * 0.5f;
-}
+float HorizontalScrollContainer::CellCenterOffset(const CellData& cell) const { return LineCellCenterOffset(cell, kX); }
 
 void HorizontalScrollContainer::UpdateMaxCorrectIndex() {
     if (!CorrectCellPostionSwitch || !mCellDatas) {
@@ -152,19 +158,13 @@ void HorizontalScrollContainer::UpdateMaxCorrectIndex() {
         }
 }
 
-float HorizontalScrollContainer::MoveEndValue(const CellData& cell) const {
-    const float l = ContentLength() - ContainerSize().x;
-    return mIsReverse ? std::clamp(-cell.mRectPos.x - BeginOffset.x, 0.0f, l)
-                      : std::clamp(BeginOffset.x - cell.mRectPos.x, -l, 0.0f);
-}
+float HorizontalScrollContainer::MoveEndValue(const CellData& cell) const { return LineMoveEndValue(cell, kX); }
 
 void HorizontalScrollContainer::UpdateScrollDirection(Vector2 delta) {
     if (std::fabs(delta.x) < std::fabs(delta.y) || delta.x == 0.0f) return;
     mCurrentScrollDir = delta.x < 0.0f ? EScrollDir::ScrollLeft : EScrollDir::ScrollRight;
 }
 
-void HorizontalScrollContainer::ComputeCenterOffset() {
-    mCenterPositionOffset = Vector2(ContentLength() * 0.5f - BeginOffset.x, 0.0f);
-}
+void HorizontalScrollContainer::ComputeCenterOffset() { LineCenterOffset(kX); }
 
 }  // namespace tessary

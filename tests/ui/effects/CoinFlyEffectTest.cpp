@@ -33,7 +33,7 @@ struct Burst : UiScreenFixture {
         effect->diffusion = {-5, 5};
         effect->rangePosX = {-30, 30};
         effect->rangePosY = {20, 60};
-        EXPECT_TRUE(env.SetGlobal("effect", effect));
+        EXPECT_TRUE(env->SetGlobal("effect", effect));
     }
     int CoinsUnder(int lane) const {
         int n = 0;
@@ -83,12 +83,12 @@ TEST(CoinFlyEffectTest, WavesCreateOneCoinPerFrameInLaneOrderAndLandOnTheCounter
     EXPECT_NEAR((coin->localPosition() - landing).magnitude(), 0.0f, 5.0f);
     f.FramesUntil([&] { return first.IsNull(); }, 0.2);
     EXPECT_TRUE(first.IsNull());  // destroyed at the end of its second hop, about 2 x speed after creation
-    EXPECT_EQ(f.env.GetGlobal<int>("ended").value_or(-1), 0);  // later coins still fly
+    EXPECT_EQ(f.env->GetGlobal<int>("ended").value_or(-1), 0);  // later coins still fly
     f.FramesUntil([&] { return f.AllCoins() == 0; }, 0.5);
     f.Frame();
-    EXPECT_EQ(f.env.GetGlobal<int>("ended").value_or(-1), 1);
+    EXPECT_EQ(f.env->GetGlobal<int>("ended").value_or(-1), 1);
     f.FramesUntil([] { return false; }, 1.0);
-    EXPECT_EQ(f.env.GetGlobal<int>("ended").value_or(-1), 1);  // once
+    EXPECT_EQ(f.env->GetGlobal<int>("ended").value_or(-1), 1);  // once
 }
 
 TEST(CoinFlyEffectTest, StopDuringTheBurstDestroysFlyingCoinsAndAfterItLeavesThemAlone) {
@@ -125,9 +125,9 @@ TEST(CoinFlyEffectTest, CoinsDestroyedByOtherCodeAreSkippedAndTheEndIsReportedOn
     f.Frame();
     ASSERT_GT(f.AllCoins(), 0);
     DestroyImmediate(f.starts[1]->GetChild(0)->sceneObject());
-    f.FramesUntil([&] { return f.env.GetGlobal<int>("ended").value_or(0) > 0; }, 3.0);
+    f.FramesUntil([&] { return f.env->GetGlobal<int>("ended").value_or(0) > 0; }, 3.0);
     f.FramesUntil([] { return false; }, 1.0);
-    EXPECT_EQ(f.env.GetGlobal<int>("ended").value_or(-1), 1);
+    EXPECT_EQ(f.env->GetGlobal<int>("ended").value_or(-1), 1);
     EXPECT_EQ(f.AllCoins(), 0);
     f.effect->StopAni();  // the set still names the destroyed cells: harmless
 }
@@ -161,7 +161,7 @@ TEST(CoinFlyEffectTest, SettingsAndCellFlightFromScripts) {
     Burst f(1, 1);
     SceneObject* loose = f.NewRect("Loose", f.canvas, {10, 10})->sceneObject();
     loose->AddComponent<CoinFlyCell>();
-    ASSERT_TRUE(f.env.SetGlobal("cell", loose->GetComponent<CoinFlyCell>()));
+    ASSERT_TRUE(f.env->SetGlobal("cell", loose->GetComponent<CoinFlyCell>()));
     f.Run(R"(
         local waves = native.RangeType()
         waves.Min = 2

@@ -17,7 +17,7 @@ struct Icon : UiScreenFixture {
         rect = NewRect("Icon", canvas, {20, 20});
         fly = rect->sceneObject()->AddComponent<FlyCoin>();
         handle = rect->sceneObject()->GetHandle();
-        EXPECT_TRUE(env.SetGlobal("fly", fly));
+        EXPECT_TRUE(env->SetGlobal("fly", fly));
     }
 };
 
@@ -41,7 +41,7 @@ TEST(FlyCoinTest, HopsWaitThenMoveAndTheEndActionRunsOnceBeforeTheIconGoes) {
     EXPECT_TRUE(f.fly->_isTween);  // the next hop one frame later
     f.FramesUntil([&] { return f.handle.IsNull(); }, 1.0);
     EXPECT_TRUE(f.handle.IsNull());
-    EXPECT_EQ(f.env.GetGlobal<int>("ends").value_or(-1), 1);
+    EXPECT_EQ(f.env->GetGlobal<int>("ends").value_or(-1), 1);
 }
 
 TEST(FlyCoinTest, EmptyQueueRunsTheEndActionAndDestroysAtOnce) {

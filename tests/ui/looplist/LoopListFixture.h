@@ -5,20 +5,12 @@
 // and a Lua environment whose scripts set the callbacks.
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <string>
-
 #include "boot/CoroutineMono.h"
-#include "modules/RegisterModules.h"
-#include "platform/app/Application.h"
-#include "platform/log/LogSinks.h"
 #include "platform/scene/PersistentTaskHost.h"
-#include "platform/scene/World.h"
-#include "platform/script/LuaEnv.h"
-#include "platform/time/Clock.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
+#include "ui/UiScreenFixture.h"
 #include "ui/looplist/LoopView.h"
 #include "ui/looplist/LoopViewItem.h"
 
@@ -34,14 +26,7 @@ inline float StartOf(int i) {
     return s;
 }
 
-struct LoopListFixture {
-    ScopedLogCapture log;
-    Application app;
-    ScopedCurrentApplication appScope{app};
-    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
-    World world{clock};
-    World::Scope scope{world};
-    LuaEnv env;
+struct LoopListFixture : HeadlessScreen {
     RectTransform* view = nullptr;
     RectTransform* content = nullptr;
     ScrollRect* scroll = nullptr;
@@ -49,9 +34,8 @@ struct LoopListFixture {
     SceneObject* rowA = nullptr;
     SceneObject* rowB = nullptr;
 
-    explicit LoopListFixture(ListItemArrangeType arrange = ListItemArrangeType::TopToBottom) {
-        RegisterModules();
-        app.screen().SetSize(800, 600);
+    explicit LoopListFixture(ListItemArrangeType arrange = ListItemArrangeType::TopToBottom)
+        : HeadlessScreen(0.05) {
         world.CreateObject("CoroutineMono")->AddComponent<CoroutineMono>();
         SceneObject* canvasObject = world.CreateObjectWith<RectTransform>("Canvas");
         canvasObject->AddComponent<Canvas>();
@@ -67,7 +51,7 @@ struct LoopListFixture {
         list = view->sceneObject()->AddComponent<LoopView>();
         list->mArrangeType = arrange;
         list->mItemPrefabDataList = {{rowB->GetHandle(), 10.0f, 0, 0.0f}, {rowA->GetHandle(), 5.0f, 2, 0.0f}};
-        EXPECT_TRUE(env.SetGlobal("list", list));
+        EXPECT_TRUE(env->SetGlobal("list", list));
         Run(R"(
             updates = 0
             list.onGetItemByIndex = function(i) if i % 3 == 0 then return "RowB" end return "RowA" end
@@ -76,21 +60,6 @@ struct LoopListFixture {
     }
     ~LoopListFixture() { CoroutineMono::instance.Reset(); PersistentTaskHost::Install(nullptr); }
 
-    RectTransform* NewRect(const std::string& name, Transform* parent, Vector2 size) {
-        RectTransform* rt = RectTransform::Of(world.CreateObjectWith<RectTransform>(name, parent)->transform());
-        rt->SetSizeDelta(size);
-        return rt;
-    }
-    void Run(const std::string& code) {
-        const LuaResult r = env.DoString(code);
-        EXPECT_TRUE(r.ok) << r.error;
-    }
-    void Frame(double dt = 0.05, int count = 1) {
-        for (int i = 0; i < count; ++i) {
-            clock->Advance(dt);
-            world.RunFrame(dt);
-        }
-    }
     // Frames until the first fill task has finished.
     void Fill() {
         for (int i = 0; i < 400 && !list->ListViewInited(); ++i) Frame();

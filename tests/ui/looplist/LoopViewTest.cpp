@@ -83,7 +83,7 @@ TEST_P(ArrangementTest, FillsScrollsByInertiaRecyclesAndJumpsToTheLastEntry) {
     const float sign = (GetParam() == ListItemArrangeType::TopToBottom || GetParam() == ListItemArrangeType::LeftToRight) ? 1.0f : -1.0f;
     const float speed = 8000.0f * sign * (vertical ? 1.0f : -1.0f);
     f.scroll->SetVelocity(vertical ? Vector2(0, speed) : Vector2(speed, 0));
-    const int updatesBefore = f.env.GetGlobal<int>("updates").value_or(0);
+    const int updatesBefore = f.env->GetGlobal<int>("updates").value_or(0);
     int maxShown = 0;
     for (int i = 0; i < 60; ++i) {
         f.Frame(0.02);
@@ -92,7 +92,7 @@ TEST_P(ArrangementTest, FillsScrollsByInertiaRecyclesAndJumpsToTheLastEntry) {
         if (::testing::Test::HasFailure()) return;
     }
     EXPECT_GT(f.FirstShown(), 40);
-    EXPECT_GT(f.env.GetGlobal<int>("updates").value_or(0), updatesBefore + 40);
+    EXPECT_GT(f.env->GetGlobal<int>("updates").value_or(0), updatesBefore + 40);
     EXPECT_LE(maxShown, 20);  // (300 + 200 + 300) / 45 at most, plus one
 
     // A jump to the last entry, filled at once: the gap after it is closed, it ends at the end edge.
@@ -173,12 +173,12 @@ TEST(LoopViewTest, RefreshesRefetchInPlaceAndTemplateChangesRebuildThePool) {
     f.Fill();
     const int shown = f.list->ShownItemCount();
     LoopViewItem* old = f.list->GetShownItemByItemIndex(2);
-    const int updates = f.env.GetGlobal<int>("updates").value_or(0);
+    const int updates = f.env->GetGlobal<int>("updates").value_or(0);
     f.list->RefreshItemByItemIndex(2);
-    EXPECT_EQ(f.env.GetGlobal<int>("updates").value_or(0), updates + 1);
+    EXPECT_EQ(f.env->GetGlobal<int>("updates").value_or(0), updates + 1);
     EXPECT_EQ(f.list->GetShownItemByItemIndex(2), old);  // the same view is handed out again
     f.list->RefreshAllShownItem();
-    EXPECT_EQ(f.env.GetGlobal<int>("updates").value_or(0), updates + 1 + shown);
+    EXPECT_EQ(f.env->GetGlobal<int>("updates").value_or(0), updates + 1 + shown);
     f.list->RefreshAllShownItemWithFirstIndex(10);
     EXPECT_EQ(f.FirstShown(), 10);
     EXPECT_EQ(f.list->ShownItemCount(), shown);
@@ -232,7 +232,7 @@ TEST(LoopViewTest, DragsAreForwardedAndHoldRecycling) {
     f.scroll->OnEndDrag(left);
     f.Frame(0.02, 3);
     EXPECT_GT(f.FirstShown(), firstBefore);
-    EXPECT_EQ(f.env.GetGlobal<std::string>("drags").value_or(""), "bdddddddddde");
+    EXPECT_EQ(f.env->GetGlobal<std::string>("drags").value_or(""), "bdddddddddde");
 }
 
 }  // namespace

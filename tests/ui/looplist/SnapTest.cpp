@@ -62,9 +62,9 @@ TEST(LoopViewSnapTest, GlidesTheNearestItemOntoTheLineFromBothSides) {
             }
         }
     }
-    const auto finished = f.env.GetGlobal<std::vector<int>>("finished").value_or(std::vector<int>{});
+    const auto finished = f.env->GetGlobal<std::vector<int>>("finished").value_or(std::vector<int>{});
     EXPECT_EQ(finished.size(), 4u);
-    EXPECT_FALSE(f.env.GetGlobal<std::vector<int>>("nearest").value_or(std::vector<int>{}).empty());
+    EXPECT_FALSE(f.env->GetGlobal<std::vector<int>>("nearest").value_or(std::vector<int>{}).empty());
 }
 
 TEST(LoopViewSnapTest, WaitsForSlowScrollingAndFinishesImmediatelyByTheTargetDistance) {
@@ -87,7 +87,7 @@ TEST(LoopViewSnapTest, WaitsForSlowScrollingAndFinishesImmediatelyByTheTargetDis
     f.list->FinishSnapImmediately();
     EXPECT_EQ(f.list->snapData().mSnapStatus, SnapStatus::SnapMoveFinish);
     EXPECT_NEAR(f.content->localPosition().y, y + (target - travelled), 1e-3);
-    EXPECT_EQ(f.env.GetGlobal<std::vector<int>>("finished").value_or(std::vector<int>{}).size(), 1u);
+    EXPECT_EQ(f.env->GetGlobal<std::vector<int>>("finished").value_or(std::vector<int>{}).size(), 1u);
 }
 
 TEST(LoopViewSnapTest, HoldingTheScrollBarOrDraggingStopsTheGlide) {

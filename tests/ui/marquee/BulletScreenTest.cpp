@@ -83,7 +83,7 @@ struct Screen : UiScreenFixture {
         displayer->createType = type;
         displayer->displayerInfo.scrollDuration = duration;
         area->sceneObject()->SetActive(true);
-        EXPECT_TRUE(env.SetGlobal("screen", displayer));
+        EXPECT_TRUE(env->SetGlobal("screen", displayer));
         Frame();
     }
     std::vector<BulletScreenTextElement*> Comments(int lane) const {
@@ -223,13 +223,13 @@ TEST(BulletScreenTest, UtilityFromScripts) {
         assert(native.BulletScreenUtility.RandomObjectByWeight({}) == nil)
         only = native.BulletScreenUtility.RandomObjectByWeight({only = 0})
     )");
-    EXPECT_EQ(f.env.GetGlobal<std::string>("only").value_or(""), "only");
-    const LuaResult bad = f.env.DoString("native.BulletScreenUtility.RandomObjectByWeight(5)");
+    EXPECT_EQ(f.env->GetGlobal<std::string>("only").value_or(""), "only");
+    const LuaResult bad = f.env->DoString("native.BulletScreenUtility.RandomObjectByWeight(5)");
     EXPECT_FALSE(bad.ok);
     SceneObject* parent = f.NewRect("P", f.canvas, {1, 1})->sceneObject();
     f.NewRect("C1", parent->transform(), {1, 1});
     f.NewRect("C2", parent->transform(), {1, 1});
-    ASSERT_TRUE(f.env.SetGlobal("parent", parent));
+    ASSERT_TRUE(f.env->SetGlobal("parent", parent));
     f.Run("native.BulletScreenUtility.DestroyAllChildren(parent)");
     f.Frame();
     EXPECT_EQ(parent->transform()->childCount(), 0);

@@ -30,7 +30,7 @@ struct Lamp : UiScreenFixture {
         lamp->_canvasGroup = Handle<CanvasGroup>(group);
         lamp->_maskRect = Handle<RectTransform>(mask);
         lamp->_contentRect = Handle<RectTransform>(content);
-        EXPECT_TRUE(env.SetGlobal("lamp", lamp));
+        EXPECT_TRUE(env->SetGlobal("lamp", lamp));
     }
     // Frames until the current text is replaced or the lamp hides; the seconds it took.
     double UntilNext() {

@@ -19,23 +19,23 @@ const std::string kSample = std::string(TESSARY_SOURCE_DIR) + "/sample/content/A
 
 TEST(RewardScreenSampleTest, TheScriptDrivesTheTemplatesWidgets) {
     UiScreenFixture f;
-    OpenScriptLibs(f.env);
+    OpenScriptLibs(*f.env);
     f.Run("printed = '' print = function(s) printed = printed .. s .. '\\n' end");
     std::string error;
     const auto prefab = SceneTemplate::Load(kSample + "/Build/BuildDepend/UI/RewardScreen.prefab", error);
     ASSERT_TRUE(prefab) << error;
     f.canvas->sceneObject()->SetTag("UITag");
-    ASSERT_TRUE(f.env.SetGlobal("template", prefab->root()));
+    ASSERT_TRUE(f.env->SetGlobal("template", prefab->root()));
     // The content service is not part of this test: the script's template lookup returns the file.
     f.Run("native.ResourceManagerHelper = { LoadPrefabAsset = function() return template end }");
     f.Run("screen = dofile('" + kSample + "/LuaAssets/App/RewardScreen.lua').Show()");
     EXPECT_FALSE(f.log->Contains(LogLevel::Error, "")) << f.log->Text();
-    const auto printed = [&] { return f.env.GetGlobal<std::string>("printed").value_or(""); };
+    const auto printed = [&] { return f.env->GetGlobal<std::string>("printed").value_or(""); };
     f.FramesUntil([&] { return printed().find("coins reached the counter") != std::string::npos; }, 10.0, 0.02);
     EXPECT_NE(printed().find("RewardScreen: the wheel stopped on slot 5\n"), std::string::npos) << printed();
     EXPECT_NE(printed().find("RewardScreen: 6 coins reached the counter, which shows \"Coins 60\""), std::string::npos)
         << printed();
-    const auto screen = f.env.GetGlobal<Handle<SceneObject>>("screen");
+    const auto screen = f.env->GetGlobal<Handle<SceneObject>>("screen");
     ASSERT_TRUE(screen && *screen);
     Transform* root = (*screen)->transform();
     EXPECT_EQ(root->Find("Wheel")->sceneObject()->GetComponent<UIMarqueeLogic>()->GetCurrentIndex(), 5);

@@ -27,7 +27,7 @@ struct Wheel : UiScreenFixture {
             ring.emplace_back(slots.back());
         }
         wheel->SetPathAnchors(ring);
-        EXPECT_TRUE(env.SetGlobal("wheel", wheel));
+        EXPECT_TRUE(env->SetGlobal("wheel", wheel));
     }
 };
 
@@ -44,7 +44,7 @@ TEST(UIMarqueeLogicTest, SpinOfTheDefaultsTakesFourteenFastAndFourSlowingStepsTh
             stepTimes.push_back(f.now);
             last = f.wheel->GetCurrentIndex();
         }
-        if (doneAt < 0 && f.env.GetGlobal<bool>("done").value_or(false)) doneAt = f.now;
+        if (doneAt < 0 && f.env->GetGlobal<bool>("done").value_or(false)) doneAt = f.now;
     }
     ASSERT_EQ(stepTimes.size(), 18u);
     EXPECT_EQ(f.wheel->GetCurrentIndex(), 5);
@@ -81,7 +81,7 @@ TEST(UIMarqueeLogicTest, EverySpinLandsOnItsTargetAlsoWhenTheTargetIsBeforeTheCu
         EXPECT_GE(f.wheel->FastStepCount(c.target), 0);
         f.Run("finished = false; wheel:SetExpediteLoop(" + std::to_string(c.target) +
               ", function() finished = true end)");
-        ASSERT_TRUE(f.FramesUntil([&] { return f.env.GetGlobal<bool>("finished").value_or(false); }, 5.0))
+        ASSERT_TRUE(f.FramesUntil([&] { return f.env->GetGlobal<bool>("finished").value_or(false); }, 5.0))
             << c.ring << " " << c.current << " -> " << c.target;
         EXPECT_EQ(f.wheel->GetCurrentIndex(), c.target) << c.ring << " " << c.current << " -> " << c.target;
     }
@@ -104,7 +104,7 @@ TEST(UIMarqueeLogicTest, IdleLoopStepsEveryIntervalAndANewLoopStopsTheSpin) {
     f.wheel->SetNormalLoop(2);  // stops the spin: its callback never runs
     EXPECT_EQ(f.wheel->GetCurrentIndex(), 2);
     f.FramesUntil([] { return false; }, 4.0);
-    EXPECT_FALSE(f.env.GetGlobal<bool>("called").value_or(true));
+    EXPECT_FALSE(f.env->GetGlobal<bool>("called").value_or(true));
     f.wheel->StopCoroutine();
     const int at = f.wheel->GetCurrentIndex();
     f.FramesUntil([] { return false; }, 2.0);
@@ -115,8 +115,8 @@ TEST(UIMarqueeLogicTest, CallbackMayStartTheIdleLoopAgain) {
     Wheel f;
     f.wheel->expedite_interval = 0.01f;
     f.Run("wheel:SetExpediteLoop(2, function() stopped = wheel:GetCurrentIndex(); wheel:SetNormalLoop(-1) end)");
-    ASSERT_TRUE(f.FramesUntil([&] { return f.env.GetGlobal<int>("stopped").has_value(); }, 5.0));
-    EXPECT_EQ(f.env.GetGlobal<int>("stopped").value_or(-1), 2);
+    ASSERT_TRUE(f.FramesUntil([&] { return f.env->GetGlobal<int>("stopped").has_value(); }, 5.0));
+    EXPECT_EQ(f.env->GetGlobal<int>("stopped").value_or(-1), 2);
     EXPECT_TRUE(f.wheel->IsRunning());
     f.FramesUntil([] { return false; }, 1.05);
     EXPECT_EQ(f.wheel->GetCurrentIndex(), 3);  // idling on from the slot it stopped on
@@ -125,7 +125,7 @@ TEST(UIMarqueeLogicTest, CallbackMayStartTheIdleLoopAgain) {
 TEST(UIMarqueeLogicTest, RingFromAScriptTablePicksTheConfigurationForItsSize) {
     Wheel f(0);
     for (int i = 0; i < 8; ++i) {
-        ASSERT_TRUE(f.env.SetGlobal("s" + std::to_string(i), f.NewRect("S", f.canvas, {10, 10}, {i * 10.0f, 0})));
+        ASSERT_TRUE(f.env->SetGlobal("s" + std::to_string(i), f.NewRect("S", f.canvas, {10, 10}, {i * 10.0f, 0})));
     }
     MarqueeCustomConfig big{12, {0.2f}, 20};
     MarqueeCustomConfig exact{8, {0.3f, 0.3f}, 30};
@@ -153,14 +153,14 @@ TEST(UIMarqueeLogicTest, EmptyRingAndBadTargetsEndAtOnce) {
         f.wheel->SetNormalLoop(3);
         EXPECT_FALSE(f.wheel->IsRunning());
         f.Run("calls = 0; wheel:SetExpediteLoop(0, function() calls = calls + 1 end)");
-        EXPECT_EQ(f.env.GetGlobal<int>("calls").value_or(-1), 1);
+        EXPECT_EQ(f.env->GetGlobal<int>("calls").value_or(-1), 1);
     }
     Wheel g(4);
     g.Run("calls = 0; wheel:SetExpediteLoop(9, function() calls = calls + 1 end)");
     EXPECT_FALSE(g.wheel->IsRunning());
     EXPECT_TRUE(g.log->Contains("target 9 is not a ring position"));
     g.FramesUntil([] { return false; }, 3.0);
-    EXPECT_EQ(g.env.GetGlobal<int>("calls").value_or(-1), 0);
+    EXPECT_EQ(g.env->GetGlobal<int>("calls").value_or(-1), 0);
 }
 
 }  // namespace

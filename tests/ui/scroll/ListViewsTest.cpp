@@ -29,7 +29,7 @@ struct ListViewLuaScene : ScrollContainerFixture {
         list->DefaultItem = row->GetHandle();
         list->Container = RectTransform::Of(root->GetChild(0));
         root->sceneObject()->SetActive(true);
-        EXPECT_TRUE(env.SetGlobal("list", list));
+        EXPECT_TRUE(env->SetGlobal("list", list));
         Run(R"(
             made, cleared, log = 0, 0, {}
             render = {
@@ -104,7 +104,7 @@ struct UIListScene : ScrollContainerFixture {
         list = root->sceneObject()->AddComponent<UIListView>();
         list->cellTemplate = cell->GetHandle();
         root->sceneObject()->SetActive(true);
-        EXPECT_TRUE(env.SetGlobal("ui", list));
+        EXPECT_TRUE(env->SetGlobal("ui", list));
         Run(R"(
             filled, returned = {}, {}
             function fill(cell, index) filled[#filled + 1] = cell.name end
@@ -160,7 +160,7 @@ struct CarouselScene : ScrollContainerFixture {
         view->m_ItemWidth = 100.0f;
         view->m_IsHighlightShow = true;
         view->m_TweenScaleDuration = 0.1f;
-        EXPECT_TRUE(env.SetGlobal("carousel", view));
+        EXPECT_TRUE(env->SetGlobal("carousel", view));
         Run("ends = {}; carousel.ScrollEndLua = function(p) ends[#ends + 1] = p end");
     }
     float X(int i) const { return RectTransform::Of(items[i]->transform())->anchoredPosition().x; }
@@ -211,7 +211,7 @@ TEST(LoopListBankTest, EntriesIdsAndOutOfRangeIndexes) {
     ScrollContainerFixture f;
     SceneObject* o = f.world.CreateObject("Bank");
     auto* bank = o->AddComponent<LoopListBank>();
-    ASSERT_TRUE(f.env.SetGlobal("bank", bank));
+    ASSERT_TRUE(f.env->SetGlobal("bank", bank));
     EXPECT_EQ(bank->GetListLength(), 10);
     EXPECT_TRUE(IsGuidText(bank->GetLoopListBankData(0)->UniqueID));
     EXPECT_EQ(f.Int("bank:GetLoopListBankData(9).Content"), 10);
@@ -298,7 +298,7 @@ TEST(ListViewLuaTest, AGridContainerGetsFillersForTheHiddenLines) {
     auto* list = root->sceneObject()->AddComponent<ListViewLua>();
     list->DefaultItem = tile->GetHandle();
     root->sceneObject()->SetActive(true);
-    ASSERT_TRUE(f.env.SetGlobal("list", list));
+    ASSERT_TRUE(f.env->SetGlobal("list", list));
     f.Run(R"(
         list.Render = { new = function() return {} end, Render = function(v, e, i) v.i = i end }
         local data = {}

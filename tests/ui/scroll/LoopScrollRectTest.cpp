@@ -69,7 +69,7 @@ TEST(InitOnStartTest, ScriptFilledCellsFollowTheScrollAndAreReused) {
     auto* list = f.AddList<LoopScrollRect>();
     auto* source = f.root->sceneObject()->AddComponent<InitOnStart>();
     source->item = row->GetHandle();
-    ASSERT_TRUE(f.env.SetGlobal("source", source));
+    ASSERT_TRUE(f.env->SetGlobal("source", source));
     f.Run(R"(
         filled, back, drags = {}, 0, {}
         source:InitLoop(20, function(cell, index) filled[#filled + 1] = index; cell.name = 'row' .. index end,
@@ -145,7 +145,7 @@ struct BankScene : LoopRectScene {
         source->m_ItemList = {a->GetHandle(), b->GetHandle()};
         holder->SetActive(true);
         Frame();
-        EXPECT_TRUE(env.SetGlobal("source", source));
+        EXPECT_TRUE(env->SetGlobal("source", source));
     }
     ScrollIndexCallbackBase* Cell(int index) const {
         Transform* t = list->GetCell(index);
@@ -202,7 +202,7 @@ TEST(InitOnStartMultiTest, AClickRefreshesEveryShownCellAndLaterCellsSeeIt) {
         function onFill(cell, index, content, id, clicked) filledWith[index] = id end
     )");
     for (int i = f.list->itemTypeStart(); i < f.list->itemTypeEnd(); ++i) {
-        ASSERT_TRUE(f.env.SetGlobal("cell", f.Cell(i)));
+        ASSERT_TRUE(f.env->SetGlobal("cell", f.Cell(i)));
         f.Run("cell.m_OnRefreshUILua = onRefresh; cell.m_OnCellIndexLua = onFill");
     }
     f.Run("clicks = 0; cell:AddCustomClickListener(function(c) clicks = clicks + 1 end)");

@@ -192,7 +192,7 @@ TEST(ScrollContainerTest, ScriptViewsAreMadeOnceAndClearedWithTheCell) {
     ScrollContainerFixture f;
     SceneObject* go = f.world.CreateObject("Cell");
     auto* cell = go->AddComponent<ContainerCell>();
-    ASSERT_TRUE(f.env.SetGlobal("cell", cell));
+    ASSERT_TRUE(f.env->SetGlobal("cell", cell));
     f.Run(R"(
         log = {}
         Render = {

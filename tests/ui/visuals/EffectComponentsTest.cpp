@@ -35,7 +35,7 @@ TEST(TransTweenTest, PlaysFromStartToEndPoseThenIdles) {
     tween->smoothtime = 1.0f;
     o->SetActive(true);
     EXPECT_TRUE(tween->isFinish);
-    ASSERT_TRUE(f.env.SetGlobal("tween", tween));
+    ASSERT_TRUE(f.env->SetGlobal("tween", tween));
     f.Run("tween:Reset()");
     f.Frame(0.25);
     EXPECT_NEAR(o->transform()->localPosition().x, 2.5f, 1e-3);
@@ -149,7 +149,7 @@ TEST(VisualsScriptTest, ComponentsAreAddedAndDrivenByName) {
     VisualsFixture f;
     SceneObject* o = f.world.CreateObjectWith<RectTransform>("Node", f.canvas->transform());
     o->AddComponent<Image>();
-    ASSERT_TRUE(f.env.SetGlobal("node", o));
+    ASSERT_TRUE(f.env->SetGlobal("node", o));
     f.Run(R"(
         for _, name in ipairs({"ImageBanner", "UguiSequenceFrame", "ChangeSprite", "AlphaUITrans", "AlphaTrans",
                                "PlayUIAnimation", "GuideMaskController", "EffectAdaptUI", "TransTween",
@@ -169,7 +169,7 @@ TEST(VisualsScriptTest, ComponentsAreAddedAndDrivenByName) {
         assert(native.EffectShow.frametime > 0.0329 and native.EffectShow.frametime < 0.0331)
     )");
     SceneObject* graphicNode = f.world.CreateObjectWith<RectTransform>("Graphics", f.canvas->transform());
-    ASSERT_TRUE(f.env.SetGlobal("graphics", graphicNode));
+    ASSERT_TRUE(f.env->SetGlobal("graphics", graphicNode));
     f.Run(R"(assert(graphics:AddComponent("SuperUIMesh") ~= nil))");
 }
 

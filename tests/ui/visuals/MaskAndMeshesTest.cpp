@@ -46,8 +46,8 @@ TEST(GuideMaskTest, HoleValuesTweenOntoTheTarget) {
     MaskScene f;
     RectTransform* target = f.Rect("Target", {300, 200}, {200, 100});
     target->SetAsFirstSibling();
-    ASSERT_TRUE(f.env.SetGlobal("mask", f.mask));
-    ASSERT_TRUE(f.env.SetGlobal("target", target));
+    ASSERT_TRUE(f.env->SetGlobal("mask", f.mask));
+    ASSERT_TRUE(f.env->SetGlobal("target", target));
     f.Run("mask:SetMask(target, 1, 0.5, 0, 0)");
     EXPECT_EQ(f.maskImage->material(), f.circle);
     const Vector4 c = f.circle->GetVector("_Center");
@@ -149,7 +149,7 @@ TEST(PlayUIAnimationTest, AnAttachedActionRunsOnTheFirstPassOnly) {
     animator->defaultState = "Open";
     auto* play = o->AddComponent<PlayUIAnimation>();
     o->SetActive(true);
-    ASSERT_TRUE(f.env.SetGlobal("play", play));
+    ASSERT_TRUE(f.env->SetGlobal("play", play));
     f.Run(R"(
         runs = 0
         play:AddEvent("Missing", function() runs = runs + 100 end, 0.5)

@@ -17,12 +17,12 @@ TEST(ImageBannerTest, PlaysOnceAtItsRateThenReportsTheEnd) {
     Image* image = f.ImageAt("Banner", {400, 300}, {50, 50});
     auto* banner = image->sceneObject()->AddComponent<ImageBanner>();
     banner->sprites = f.Pictures(10);
-    ASSERT_TRUE(f.env.SetGlobal("banner", banner));
+    ASSERT_TRUE(f.env->SetGlobal("banner", banner));
     f.Run("ends = 0; banner:SetFinishEvent(function() ends = ends + 1 end); banner:SetStatus(true)");
     const double dt = 0.02;  // 10 pictures at 30 per second: 1/3 s
     int frames = 0;
     std::string last;
-    while (f.env.DoString("return ends").values[0].To<int>().value_or(0) == 0 && frames < 100) {
+    while (f.env->DoString("return ends").values[0].To<int>().value_or(0) == 0 && frames < 100) {
         last = VisualsFixture::Shown(image);
         f.Frame(dt);
         ++frames;

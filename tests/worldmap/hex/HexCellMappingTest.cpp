@@ -20,6 +20,7 @@
 #include "platform/scene/World.h"
 #include "platform/script/LuaEnv.h"
 #include "platform/time/Clock.h"
+#include "ui/UiScreenFixture.h"
 #include "worldmap/hex/BgMapCellItem.h"
 #include "worldmap/hex/HexCellMapping.h"
 #include "worldmap/hex/HexMap.h"
@@ -30,13 +31,7 @@ namespace {
 
 // A 2 x 1 block map of 4 x 3 cells; both cameras look straight down, the background camera over a
 // field of 2 x 2 tiles 1000 units to the right named "1+<7 + column>+<column>+<row>".
-struct MappingWorld {
-    ScopedLogCapture log;
-    Application app;
-    ScopedCurrentApplication appScope{app};
-    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
-    World world{clock};
-    World::Scope scope{world};
+struct MappingWorld : testing::HeadlessScreen {
     HexMap* map = nullptr;
     Camera* main = nullptr;
     Camera* bg = nullptr;
@@ -52,9 +47,7 @@ struct MappingWorld {
         return c;
     }
 
-    MappingWorld() {
-        RegisterModules();
-        app.screen().SetSize(800, 800);
+    MappingWorld() : HeadlessScreen(0.02, 800, 800) {
         std::filesystem::remove_all(data);
         app.SetPersistentDataPath(data.string());
         map = world.CreateObject("Map")->AddComponent<HexMap>();
@@ -84,12 +77,7 @@ struct MappingWorld {
         }
     }
     ~MappingWorld() { std::filesystem::remove_all(data); }
-    void Frames(int n) {
-        for (int k = 0; k < n; ++k) {
-            clock->Advance(0.02);
-            world.RunFrame(0.02);
-        }
-    }
+    void Frames(int n) { Frame(frameStep, n); }
 };
 
 TEST(HexCellMappingTest, FindsTheTileAndPointUnderEveryCellOfTheFirstBlock) {

@@ -16,6 +16,7 @@
 #include "platform/time/Clock.h"
 #include "worldmap/hex/FileUtils.h"
 #include "worldmap/hex/HexMap.h"
+#include "worldmap/hex/HexMapWorld.h"
 #include "worldmap/hex/HexMapFileLoad.h"
 #include "worldmap/hex/HexMetrics.h"
 
@@ -51,17 +52,9 @@ SLGMapData Map(int columns, int rows) {
     return map;
 }
 
-struct MapWorld {
-    ScopedLogCapture log;
-    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
-    World world{clock};
-    World::Scope scope{world};
-    HexMap* map = nullptr;
-    MapWorld() {
-        RegisterModules();
-        map = world.CreateObject("Map")->AddComponent<HexMap>();
-        map->SetGridMaxWidthAdnHeight(4, 4);
-    }
+// The metrics come from the files the tests load.
+struct MapWorld : testing::HexMapWorld {
+    MapWorld() : HexMapWorld(/*unitCells=*/false) {}
 };
 
 TEST(HexMapFileTest, TwoByTwoBlockLoadsLinkedCellsInFileOrder) {

@@ -13,6 +13,7 @@
 #include "platform/scene/World.h"
 #include "platform/time/Clock.h"
 #include "worldmap/hex/HexMap.h"
+#include "worldmap/hex/HexMapWorld.h"
 #include "worldmap/hex/HexMetrics.h"
 
 namespace tessary {
@@ -28,24 +29,8 @@ HexGridItem Block(int width, int height, int layer) {
     return item;
 }
 
-struct MapWorld {
-    ScopedLogCapture log;
-    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
-    World world{clock};
-    World::Scope scope{world};
-    HexMap* map = nullptr;
-    MapWorld() {
-        RegisterModules();
-        HexMetrics::OuterRadius = 1.0f;
-        HexMetrics::InnerRadius = 0.8660254f;
-        HexMetrics::RefreshCorners();
-        map = world.CreateObject("Map")->AddComponent<HexMap>();
-        map->SetGridMaxWidthAdnHeight(4, 4);
-    }
-    void Frame() {
-        clock->Advance(0.02);
-        world.RunFrame(0.02);
-    }
+struct MapWorld : testing::HexMapWorld {
+    MapWorld() : HexMapWorld(/*unitCells=*/true) {}
 };
 
 TEST(HexMapTest, LoadsBlocksAndFindsCellsUnderWorldPositions) {

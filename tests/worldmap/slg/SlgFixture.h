@@ -8,27 +8,18 @@
 // y = 0, so the main camera's rays meet the map first and the background camera's only the plane.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
-#include "modules/RegisterModules.h"
-#include "platform/app/Application.h"
-#include "platform/events/EventSystem.h"
-#include "platform/events/StandaloneInputModule.h"
-#include "platform/log/LogSinks.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/PrimitiveColliders.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/scene/World.h"
-#include "platform/script/LuaEnv.h"
-#include "platform/time/Clock.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "script/ScriptHost.h"
+#include "ui/UiScreenFixture.h"
 #include "worldmap/hex/HexMap.h"
 #include "worldmap/hex/SLGMapData.h"
 #include "worldmap/slg/SLGCameraController.h"
@@ -63,18 +54,12 @@ std::string MapText(int rows, int width, int height, LayerOf layerOf) {
     return WriteSLGMapData(map);
 }
 
-struct SlgFixture {
+struct SlgFixture : HeadlessScreen {
     // Where the main camera's view centre meets y = 0 when its rig sits at the origin.
     static constexpr float kViewReachX = 18.5f + 0.5f * 141.42136f;
     static constexpr float kViewReachZ = 11.0f + 0.5f * 141.42136f;
 
-    ScopedLogCapture log;
-    Application app;
-    ScopedCurrentApplication appScope{app};
-    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
-    World world{clock};
-    World::Scope scope{world};
-    std::shared_ptr<LuaEnv> env = std::make_shared<LuaEnv>();
+    ScopedScriptHost host{env};
     Transform* rig = nullptr;
     SLGCameraController* control = nullptr;
     Camera* mainCamera = nullptr;
@@ -83,10 +68,7 @@ struct SlgFixture {
     SLGEnter* enter = nullptr;
     SLGInputController* input = nullptr;
 
-    SlgFixture() {
-        RegisterModules();
-        app.screen().SetSize(800, 600);
-        ScriptHost::env = env;
+    SlgFixture() : HeadlessScreen(0.02) {
         world.time().SetFixedDeltaTime(0.02);
 
         // The rig is placed so that the main camera looks at (3, 0, 2), over the test maps.
@@ -111,48 +93,13 @@ struct SlgFixture {
         enter->_hexMap = map;
         enter->_cameraControl = control;
 
-        SceneObject* es = world.CreateObject("EventSystem");
-        es->AddComponent<EventSystem>();
-        es->AddComponent<StandaloneInputModule>();
-        Canvas* canvas = world.CreateObjectWith<RectTransform>("Canvas")->AddComponent<Canvas>();
-        canvas->sceneObject()->AddComponent<GraphicRaycaster>();
+        Canvas* canvas = AddPointerCanvas();
         RectTransform* surface = RectTransform::Of(
             world.CreateObjectWith<RectTransform>("InputSurface", canvas->transform())->transform());
         surface->SetSizeDelta({800, 600});
         surface->SetPosition({400, 300, 0});
         surface->sceneObject()->AddComponent<Image>();
         input = surface->sceneObject()->AddComponent<SLGInputController>();
-        Frame();
-    }
-    ~SlgFixture() { ScriptHost::env.reset(); }
-
-    void Run(const std::string& code) {
-        const LuaResult r = env->DoString(code);
-        EXPECT_TRUE(r.ok) << r.error;
-    }
-    template <class T>
-    T Eval(const std::string& expression) {
-        const LuaResult r = env->DoString("return " + expression);
-        EXPECT_TRUE(r.ok) << r.error;
-        return r.ok && !r.values.empty() ? r.values[0].To<T>().value_or(T{}) : T{};
-    }
-    // Frames of dt seconds (one physics step each at the default dt).
-    void Frame(double dt = 0.02, int count = 1) {
-        for (int i = 0; i < count; ++i) {
-            clock->Advance(dt);
-            world.RunFrame(dt);
-        }
-    }
-    void MoveTo(float x, float y) {
-        world.inputInjector().MouseMove({x, y, 0});
-        Frame();
-    }
-    void Down() {
-        world.inputInjector().MouseButtonDown(0);
-        Frame();
-    }
-    void Up() {
-        world.inputInjector().MouseButtonUp(0);
         Frame();
     }
     // The background point under a screen point (what the controller's hit tests see).

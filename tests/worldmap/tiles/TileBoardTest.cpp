@@ -16,6 +16,7 @@
 #include "platform/scene/World.h"
 #include "platform/script/LuaEnv.h"
 #include "platform/time/Clock.h"
+#include "ui/UiScreenFixture.h"
 #include "worldmap/tiles/CenteredGridDrawer.h"
 #include "worldmap/tiles/DiamondGridManager.h"
 #include "worldmap/tiles/DiamondTile.h"
@@ -24,19 +25,8 @@
 namespace tessary {
 namespace {
 
-struct BoardWorld {
-    ScopedLogCapture log;
-    Application app;
-    ScopedCurrentApplication appScope{app};
-    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
-    World world{clock};
-    World::Scope scope{world};
-
-    BoardWorld() { RegisterModules(); }
-    void Frame() {
-        clock->Advance(0.02);
-        world.RunFrame(0.02);
-    }
+struct BoardWorld : testing::HeadlessScreen {
+    BoardWorld() : HeadlessScreen(0.02) {}
 };
 
 struct SquareBoard : BoardWorld {

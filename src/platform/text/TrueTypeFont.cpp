@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <unordered_map>
 
@@ -76,14 +77,38 @@ struct GlyphKeyHash {
     }
 };
 
+// A glyph's box in the atlas (including its padding).
+struct AtlasBox {
+    int width = 0;
+    int height = 0;
+    GlyphKey key{};
+};
+
+GlyphKey KeyOf(char32_t c, float size, FontStyle style) {
+    std::uint32_t sizeBits;
+    std::memcpy(&sizeBits, &size, sizeof sizeBits);
+    return {c, sizeBits, static_cast<int>(style)};
+}
+
 }  // namespace
 
 struct TrueTypeFont::Impl {
     std::array<std::optional<Face>, 4> faces;  // indexed by FontStyle
     std::unordered_map<GlyphKey, CharacterInfo, GlyphKeyHash> glyphs;
+    // The boxes of the atlas by shelf (its bottom row) and left column, to find a glyph from a uv.
+    std::map<int, std::map<int, AtlasBox>> boxes;
+    // Glyphs rasterised so far (only when asked for); they belong to the current atlas.
+    std::unordered_map<GlyphKey, GlyphCoverage, GlyphKeyHash> coverage;
     int penX = 0;
     int penY = 0;
     int shelfHeight = 0;
+
+    void Clear() {
+        glyphs.clear();
+        boxes.clear();
+        coverage.clear();
+        penX = penY = shelfHeight = 0;
+    }
 
     const Face& FaceFor(FontStyle style) const {
         static constexpr std::array<std::array<int, 4>, 4> kFallbacks = {{
@@ -108,8 +133,7 @@ struct TrueTypeFont::Impl {
             shelfHeight = 0;
         }
         if (penY + h > kAtlasSize) {
-            glyphs.clear();
-            penX = penY = shelfHeight = 0;
+            Clear();
             rebuilt = true;
         }
         x = penX;
@@ -146,8 +170,7 @@ bool TrueTypeFont::LoadStyleFromFile(FontStyle style, const std::string& path) {
     auto face = MakeFace(std::move(*bytes), path);
     if (!face) return false;
     impl_->faces[static_cast<int>(style) & 3] = std::move(face);
-    impl_->glyphs.clear();
-    impl_->penX = impl_->penY = impl_->shelfHeight = 0;
+    impl_->Clear();
     ++textureVersion_;
     return true;
 }
@@ -166,9 +189,7 @@ bool TrueTypeFont::HasCharacter(char32_t c) const {
 }
 
 bool TrueTypeFont::GetCharacterInfo(char32_t c, CharacterInfo& info, float size, FontStyle style) {
-    std::uint32_t sizeBits;
-    std::memcpy(&sizeBits, &size, sizeof sizeBits);
-    const GlyphKey key{c, sizeBits, static_cast<int>(style)};
+    const GlyphKey key = KeyOf(c, size, style);
     if (auto it = impl_->glyphs.find(key); it != impl_->glyphs.end()) {
         info = it->second;
         return true;
@@ -198,6 +219,7 @@ bool TrueTypeFont::GetCharacterInfo(char32_t c, CharacterInfo& info, float size,
         boxH <= kAtlasSize) {
         int x = 0, y = 0;
         if (!impl_->Pack(static_cast<int>(boxW), static_cast<int>(boxH), x, y)) ++textureVersion_;
+        impl_->boxes[y][x] = AtlasBox{static_cast<int>(boxW), static_cast<int>(boxH), key};
         const float u0 = static_cast<float>(x + 1) / kAtlasSize;
         const float v0 = static_cast<float>(y + 1) / kAtlasSize;
         const float u1 = (static_cast<float>(x + 1) + result.glyphWidth()) / kAtlasSize;
@@ -234,6 +256,58 @@ CharacterInfo TrueTypeFont::GetReplacementInfo(char32_t c, float size, FontStyle
         info.maxY = m.ascent;
     }
     return info;
+}
+
+const GlyphCoverage* TrueTypeFont::GetGlyphCoverage(const CharacterInfo& info) {
+    const GlyphKey key = KeyOf(info.index, info.size, info.style);
+    const auto known = impl_->glyphs.find(key);
+    // Only a glyph of the current atlas, at the box it was given (older infos point elsewhere).
+    if (known == impl_->glyphs.end() || known->second.uvBottomLeft.x != info.uvBottomLeft.x ||
+        known->second.uvBottomLeft.y != info.uvBottomLeft.y || known->second.glyphWidth() <= 0.0f ||
+        known->second.uvTopRight.x == 0.0f)
+        return nullptr;
+    if (auto it = impl_->coverage.find(key); it != impl_->coverage.end()) return &it->second;
+
+    const CharacterInfo& glyphInfo = known->second;
+    const Face& face = impl_->FaceFor(glyphInfo.style);
+    const int glyph = stbtt_FindGlyphIndex(&face.info, static_cast<int>(glyphInfo.index));
+    const float scale = stbtt_ScaleForMappingEmToPixels(&face.info, glyphInfo.size);
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // pixel box, y down from the baseline
+    stbtt_GetGlyphBitmapBox(&face.info, glyph, scale, scale, &x0, &y0, &x1, &y1);
+    GlyphCoverage result;
+    result.atlasSize = kAtlasSize;
+    // The glyph box's bottom-left (minX, minY) lies at the first texel inside the atlas box's padding.
+    result.atlasX = glyphInfo.uvBottomLeft.x * kAtlasSize + static_cast<float>(x0) - glyphInfo.minX;
+    result.atlasY = glyphInfo.uvBottomLeft.y * kAtlasSize - static_cast<float>(y1) - glyphInfo.minY;
+    // The pixel box is the glyph box rounded outwards, which the atlas box was checked to hold.
+    const int width = x1 - x0, height = y1 - y0;
+    if (width > 0 && height > 0 && width <= kAtlasSize + 2 && height <= kAtlasSize + 2) {
+        std::vector<std::uint8_t> topDown(static_cast<size_t>(width) * height, 0);
+        stbtt_MakeGlyphBitmap(&face.info, topDown.data(), width, height, width, scale, scale, glyph);
+        result.width = width;
+        result.height = height;
+        result.pixels.resize(topDown.size());
+        for (int row = 0; row < height; ++row) {
+            std::memcpy(&result.pixels[static_cast<size_t>(row) * width],
+                        &topDown[static_cast<size_t>(height - 1 - row) * width], static_cast<size_t>(width));
+        }
+    }
+    return &impl_->coverage.emplace(key, std::move(result)).first->second;
+}
+
+const GlyphCoverage* TrueTypeFont::GetGlyphCoverageAt(const Vector2& uv) {
+    const float tx = uv.x * kAtlasSize, ty = uv.y * kAtlasSize;
+    if (!(tx >= 0.0f && ty >= 0.0f && tx < kAtlasSize && ty < kAtlasSize)) return nullptr;
+    const int x = static_cast<int>(tx), y = static_cast<int>(ty);
+    auto shelf = impl_->boxes.upper_bound(y);
+    if (shelf == impl_->boxes.begin()) return nullptr;
+    --shelf;
+    auto box = shelf->second.upper_bound(x);
+    if (box == shelf->second.begin()) return nullptr;
+    --box;
+    if (x >= box->first + box->second.width || y >= shelf->first + box->second.height) return nullptr;
+    const auto known = impl_->glyphs.find(box->second.key);
+    return known == impl_->glyphs.end() ? nullptr : GetGlyphCoverage(known->second);
 }
 
 }  // namespace tessary

@@ -5,8 +5,9 @@
 // its own face uses the nearest loaded one (bold-italic -> bold -> italic -> normal).
 // Texture coordinates come from a virtual glyph atlas of kAtlasSize x kAtlasSize pixels:
 // every (glyph, size, style) that is asked for gets a box (glyph size plus one pixel of
-// padding on each side) on shelves filled left to right, bottom to top; nothing is
-// rasterised. When the atlas is full it is emptied and textureVersion() changes, like an
+// padding on each side) on shelves filled left to right, bottom to top. Glyphs are rasterised
+// (8-bit coverage, kept per glyph, size and style) only when a picture asks for their pixels, so
+// laying text out costs no rasterising. When the atlas is full it is emptied and textureVersion() changes, like an
 // engine font texture being rebuilt. A character without a glyph is drawn with the font's
 // .notdef glyph (its advance, or half the size when that is 0, and uv 0).
 // Font files are trusted content (stb_truetype does not defend against crafted files);
@@ -42,6 +43,8 @@ public:
     bool GetCharacterInfo(char32_t c, CharacterInfo& info, float size, FontStyle style) override;
     CharacterInfo GetReplacementInfo(char32_t c, float size, FontStyle style) override;
     unsigned textureVersion() const override { return textureVersion_; }
+    const GlyphCoverage* GetGlyphCoverage(const CharacterInfo& info) override;
+    const GlyphCoverage* GetGlyphCoverageAt(const Vector2& uv) override;
 
 private:
     struct Impl;

@@ -1,0 +1,26 @@
+#pragma once
+// tessary-client --font FILE: the TrueType/OpenType font every text of the run uses in place of the
+// built-in test font, so UI pictures show real glyphs (and layouts use the font's real metrics).
+#include <memory>
+#include <string>
+
+namespace tessary::client {
+
+// While alive, new texts use the font of path; files named like it with a style suffix ("-Bold",
+// "-Oblique" or "-Italic", "-BoldOblique" or "-BoldItalic") beside it become its bold, italic and
+// bold-italic faces. Afterwards texts get the test font again.
+class TextFontScope {
+public:
+    TextFontScope() = default;
+    ~TextFontScope();
+    TextFontScope(const TextFontScope&) = delete;
+    TextFontScope& operator=(const TextFontScope&) = delete;
+
+    // False, with an error logged, when the file is not a readable font (nothing changes).
+    bool Install(const std::string& path);
+
+private:
+    bool installed_ = false;
+};
+
+}  // namespace tessary::client

@@ -534,7 +534,7 @@ private:
             app_.screen().SetSafeArea(Rect(static_cast<float>(x), static_cast<float>(y),
                                            static_cast<float>(width), static_cast<float>(height)));
         }
-        if (!options_.font.empty() && !textFont_.Install(options_.font)) return false;
+        if (!options_.fonts.empty() && !textFont_.Install(options_.fonts)) return false;
 
         const std::string builtin = settings.GetString("/resources/builtinFolder");
         BuiltinResources::SetFolder(

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <memory>
 
 #include "platform/log/Log.h"
 #include "platform/text/TrueTypeFont.h"
@@ -32,11 +33,19 @@ TextFontScope::~TextFontScope() {
     if (installed_) Text::SetDefaultFont(nullptr);
 }
 
-bool TextFontScope::Install(const std::string& path) {
+bool TextFontScope::Install(const std::vector<std::string>& paths) {
+    if (paths.empty()) return true;
+    const std::string& path = paths.front();
     const std::shared_ptr<TrueTypeFont> font = TrueTypeFont::LoadFromFile(path);
     if (!font) {
         Log::Error("tessary-client: --font " + path + " is not a font that can be used");
         return false;
+    }
+    for (size_t i = 1; i < paths.size(); ++i) {
+        if (!font->AddFallbackFromFile(paths[i])) {
+            Log::Error("tessary-client: --font " + paths[i] + " is not a font that can be used");
+            return false;
+        }
     }
     const std::filesystem::path file(path);
     std::array<bool, 4> loaded{};

@@ -92,9 +92,17 @@ GlyphKey KeyOf(char32_t c, float size, FontStyle style) {
 
 }  // namespace
 
+// A character's glyph: its info as handed out and the face and glyph index it was drawn from.
+struct GlyphEntry {
+    CharacterInfo info;
+    const Face* face = nullptr;
+    int glyph = 0;
+};
+
 struct TrueTypeFont::Impl {
     std::array<std::optional<Face>, 4> faces;  // indexed by FontStyle
-    std::unordered_map<GlyphKey, CharacterInfo, GlyphKeyHash> glyphs;
+    std::vector<std::unique_ptr<Face>> fallbacks;  // for characters the faces lack, in order
+    std::unordered_map<GlyphKey, GlyphEntry, GlyphKeyHash> glyphs;
     // The boxes of the atlas by shelf (its bottom row) and left column, to find a glyph from a uv.
     std::map<int, std::map<int, AtlasBox>> boxes;
     // Glyphs rasterised so far (only when asked for); they belong to the current atlas.
@@ -121,6 +129,19 @@ struct TrueTypeFont::Impl {
             if (faces[candidate]) return *faces[candidate];
         }
         return *faces[0];
+    }
+
+    // The face that draws c in style (the style's face, else the first fallback that has c) and
+    // the glyph index there; glyph 0 when none has it.
+    std::pair<const Face*, int> Resolve(char32_t c, FontStyle style) const {
+        const Face& face = FaceFor(style);
+        const int glyph = stbtt_FindGlyphIndex(&face.info, static_cast<int>(c));
+        if (glyph != 0) return {&face, glyph};
+        for (const auto& fallback : fallbacks) {
+            const int g = stbtt_FindGlyphIndex(&fallback->info, static_cast<int>(c));
+            if (g != 0) return {fallback.get(), g};
+        }
+        return {&face, 0};
     }
 
     // Reserves a w x h box; false when the atlas had to be emptied first (the caller's
@@ -184,19 +205,29 @@ FontMetrics TrueTypeFont::GetMetrics(float size) const {
             static_cast<float>(ascent - descent + lineGap) * scale};
 }
 
-bool TrueTypeFont::HasCharacter(char32_t c) const {
-    return stbtt_FindGlyphIndex(&impl_->faces[0]->info, static_cast<int>(c)) != 0;
+bool TrueTypeFont::AddFallbackFromFile(const std::string& path) {
+    auto bytes = ReadFile(path);
+    if (!bytes) return false;
+    auto face = MakeFace(std::move(*bytes), path);
+    if (!face) return false;
+    impl_->fallbacks.push_back(std::make_unique<Face>(std::move(*face)));
+    // Characters that had no glyph may have one now.
+    impl_->Clear();
+    ++textureVersion_;
+    return true;
 }
+
+bool TrueTypeFont::HasCharacter(char32_t c) const { return impl_->Resolve(c, FontStyle::Normal).second != 0; }
 
 bool TrueTypeFont::GetCharacterInfo(char32_t c, CharacterInfo& info, float size, FontStyle style) {
     const GlyphKey key = KeyOf(c, size, style);
     if (auto it = impl_->glyphs.find(key); it != impl_->glyphs.end()) {
-        info = it->second;
+        info = it->second.info;
         return true;
     }
-    const Face& face = impl_->FaceFor(style);
-    const int glyph = stbtt_FindGlyphIndex(&face.info, static_cast<int>(c));
+    const auto [facePtr, glyph] = impl_->Resolve(c, style);
     if (glyph == 0) return false;
+    const Face& face = *facePtr;
 
     const float scale = stbtt_ScaleForMappingEmToPixels(&face.info, size);
     int advance = 0, bearing = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -229,7 +260,7 @@ bool TrueTypeFont::GetCharacterInfo(char32_t c, CharacterInfo& info, float size,
         result.uvTopRight = {u1, v1};
         result.uvTopLeft = {u0, v1};
     }
-    impl_->glyphs.emplace(key, result);
+    impl_->glyphs.emplace(key, GlyphEntry{result, &face, glyph});
     info = result;
     return true;
 }
@@ -262,15 +293,15 @@ const GlyphCoverage* TrueTypeFont::GetGlyphCoverage(const CharacterInfo& info) {
     const GlyphKey key = KeyOf(info.index, info.size, info.style);
     const auto known = impl_->glyphs.find(key);
     // Only a glyph of the current atlas, at the box it was given (older infos point elsewhere).
-    if (known == impl_->glyphs.end() || known->second.uvBottomLeft.x != info.uvBottomLeft.x ||
-        known->second.uvBottomLeft.y != info.uvBottomLeft.y || known->second.glyphWidth() <= 0.0f ||
-        known->second.uvTopRight.x == 0.0f)
+    if (known == impl_->glyphs.end()) return nullptr;
+    const CharacterInfo& glyphInfo = known->second.info;
+    if (glyphInfo.uvBottomLeft.x != info.uvBottomLeft.x || glyphInfo.uvBottomLeft.y != info.uvBottomLeft.y ||
+        glyphInfo.glyphWidth() <= 0.0f || glyphInfo.uvTopRight.x == 0.0f)
         return nullptr;
     if (auto it = impl_->coverage.find(key); it != impl_->coverage.end()) return &it->second;
 
-    const CharacterInfo& glyphInfo = known->second;
-    const Face& face = impl_->FaceFor(glyphInfo.style);
-    const int glyph = stbtt_FindGlyphIndex(&face.info, static_cast<int>(glyphInfo.index));
+    const Face& face = *known->second.face;
+    const int glyph = known->second.glyph;
     const float scale = stbtt_ScaleForMappingEmToPixels(&face.info, glyphInfo.size);
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // pixel box, y down from the baseline
     stbtt_GetGlyphBitmapBox(&face.info, glyph, scale, scale, &x0, &y0, &x1, &y1);
@@ -305,9 +336,12 @@ const GlyphCoverage* TrueTypeFont::GetGlyphCoverageAt(const Vector2& uv) {
     auto box = shelf->second.upper_bound(x);
     if (box == shelf->second.begin()) return nullptr;
     --box;
-    if (x >= box->first + box->second.width || y >= shelf->first + box->second.height) return nullptr;
+    // The padding around a glyph belongs to no glyph (uv 0, the replacement's, lies in padding).
+    if (x < box->first + 1 || y < shelf->first + 1 || x >= box->first + box->second.width - 1 ||
+        y >= shelf->first + box->second.height - 1)
+        return nullptr;
     const auto known = impl_->glyphs.find(box->second.key);
-    return known == impl_->glyphs.end() ? nullptr : GetGlyphCoverage(known->second);
+    return known == impl_->glyphs.end() ? nullptr : GetGlyphCoverage(known->second.info);
 }
 
 }  // namespace tessary

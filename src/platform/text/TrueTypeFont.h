@@ -2,7 +2,8 @@
 // A font read from a TrueType/OpenType file (stb_truetype), metrics scaled to the size.
 //
 // A size is the em height in pixels. Up to four faces (one per FontStyle); a style without
-// its own face uses the nearest loaded one (bold-italic -> bold -> italic -> normal).
+// its own face uses the nearest loaded one (bold-italic -> bold -> italic -> normal). Fallback
+// faces draw the characters the style's face lacks (e.g. CJK for a Latin font).
 // Texture coordinates come from a virtual glyph atlas of kAtlasSize x kAtlasSize pixels:
 // every (glyph, size, style) that is asked for gets a box (glyph size plus one pixel of
 // padding on each side) on shelves filled left to right, bottom to top. Glyphs are rasterised
@@ -31,6 +32,9 @@ public:
                                                         int fontSize = 14);
     // Adds the face of one style; false, with an error logged, on failure (nothing changes).
     bool LoadStyleFromFile(FontStyle style, const std::string& path);
+    // Adds a face that draws the characters the font's faces lack (fallbacks are asked in the order
+    // they were added; metrics stay the normal face's); false, with an error logged, on failure.
+    bool AddFallbackFromFile(const std::string& path);
 
     ~TrueTypeFont() override;
     TrueTypeFont(const TrueTypeFont&) = delete;

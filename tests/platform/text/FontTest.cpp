@@ -169,13 +169,15 @@ TEST_F(TrueTypeFontTest, GlyphCoverageIsRasterisedOnceAndFoundFromItsAtlasBox) {
 
     // Kept: the same pixels on the next request, and from any uv inside the glyph's atlas box.
     EXPECT_EQ(font_->GetGlyphCoverage(h), coverage);
-    EXPECT_EQ(font_->GetGlyphCoverageAt(Vector2((h.uvBottomLeft.x + h.uvTopRight.x) / 2, h.uvTopRight.y)),
+    EXPECT_EQ(font_->GetGlyphCoverageAt(Vector2((h.uvBottomLeft.x + h.uvTopRight.x) / 2,
+                                                 h.uvBottomLeft.y + 0.95f * (h.uvTopRight.y - h.uvBottomLeft.y))),
               coverage);
     const GlyphCoverage* oCoverage = font_->GetGlyphCoverageAt(o.uvBottomLeft);
     ASSERT_NE(oCoverage, nullptr);
     EXPECT_NE(oCoverage, coverage);
     EXPECT_LT(CoverageIn(*oCoverage, o, 0.5f, 0.5f), 0.05f);  // o's hole
-    // No box there, or not a glyph of this font's atlas.
+    // No box there, only padding there (uv 0: the replacement glyph's), or not a glyph of this atlas.
+    EXPECT_EQ(font_->GetGlyphCoverageAt(Vector2(0.0f, 0.0f)), nullptr);
     EXPECT_EQ(font_->GetGlyphCoverageAt(Vector2(0.9f, 0.9f)), nullptr);
     EXPECT_EQ(font_->GetGlyphCoverageAt(Vector2(-1.0f, 2.0f)), nullptr);
     CharacterInfo unknown = h;
@@ -194,6 +196,33 @@ TEST_F(TrueTypeFontTest, GlyphCoverageIsRasterisedOnceAndFoundFromItsAtlasBox) {
     ASSERT_TRUE(font_->GetCharacterInfo(U'H', fresh, 40.0f, FontStyle::Normal));
     ASSERT_NE(font_->GetGlyphCoverage(fresh), nullptr);
     EXPECT_GT(CoverageIn(*font_->GetGlyphCoverage(fresh), fresh, 0.5f, 0.5f), 0.9f);
+}
+
+TEST_F(TrueTypeFontTest, FallbackFaceDrawsTheCharactersTheFontLacks) {
+    const std::string cjk = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+    ASSERT_TRUE(std::filesystem::exists(cjk)) << cjk << " is missing (./run setup installs it)";
+    CharacterInfo latinBefore, han;
+    ASSERT_TRUE(font_->GetCharacterInfo(U'a', latinBefore, 20.0f, FontStyle::Normal));
+    EXPECT_FALSE(font_->HasCharacter(U'\u4E2D'));
+    EXPECT_FALSE(font_->GetCharacterInfo(U'\u4E2D', han, 20.0f, FontStyle::Normal));
+    const FontMetrics metrics = font_->GetMetrics(20.0f);
+
+    ScopedLogCapture log;
+    EXPECT_FALSE(font_->AddFallbackFromFile("/nonexistent/cjk.ttc"));
+    const unsigned version = font_->textureVersion();
+    ASSERT_TRUE(font_->AddFallbackFromFile(cjk));
+    EXPECT_NE(font_->textureVersion(), version);  // boxes handed out before are void
+    EXPECT_TRUE(font_->HasCharacter(U'\u4E2D'));
+    ASSERT_TRUE(font_->GetCharacterInfo(U'\u4E2D', han, 20.0f, FontStyle::Normal));
+    EXPECT_NEAR(han.advance, 20.0f, 1.0f);  // a full-width character
+    CharacterInfo latin;
+    ASSERT_TRUE(font_->GetCharacterInfo(U'a', latin, 20.0f, FontStyle::Normal));
+    EXPECT_EQ(latin.advance, latinBefore.advance);  // the font's own glyphs stay its own
+    EXPECT_EQ(font_->GetMetrics(20.0f).lineHeight, metrics.lineHeight);
+    // The fallback's pixels: the centre of 中 is its vertical stroke.
+    const GlyphCoverage* coverage = font_->GetGlyphCoverage(han);
+    ASSERT_NE(coverage, nullptr);
+    EXPECT_GT(CoverageIn(*coverage, han, 0.5f, 0.5f), 0.5f);
 }
 
 TEST(TestFontTest, KeepsNoGlyphPixels) {

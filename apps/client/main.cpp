@@ -76,10 +76,11 @@ int main(int argc, char** argv) {
     auto* screenshot = app.add_option("--screenshot", o.screenshot, "PNG file for --screenshot-at");
     screenshotAt->needs(screenshot);
     screenshot->needs(screenshotAt);
-    app.add_option("--font", o.fonts,
-                   "draw every text with the TrueType/OpenType font FILE (its -Bold, -Oblique... files beside "
-                   "it as styles) instead of the built-in test font of fixed metrics; a further --font draws "
-                   "the characters the ones before lack")
+    app.add_option(
+           "--font", o.fonts,
+           "draw every text with the TrueType/OpenType font FILE (its -Bold, -Oblique... files beside "
+           "it as styles) instead of the built-in test font of fixed metrics; a further --font draws "
+           "the characters the ones before lack")
         ->check(CLI::ExistingFile)
         ->take_all();
     app.add_option(

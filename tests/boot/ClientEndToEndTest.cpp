@@ -91,8 +91,8 @@ TEST_F(ClientEndToEndTest, BootsTheSampleSceneAndForwardsInjectedEvents) {
          {"[info] isUseSDK:True", "[info] jscfg:is_debug found", "[info] InitSDK!!!",
           "[info] OnInitSDKSucced", "[info] Main: TimeManager, LauguageManager and NetWorkManager attached",
           "[info] Main: update window shown", "[info] Main: require('App/Main')", "[info] Main: Main.Start()",
-          "[info] Main.Start(): the game scripts are running",
-          "[info] track: enter {", "\"inner_version\":\"1\"}", "[info] Main.OnApplicationPause(1)",
+          "[info] Main.Start(): the game scripts are running", "[info] track: enter {",
+          "\"inner_version\":\"1\"}", "[info] Main.OnApplicationPause(1)",
           "[info] Main.OnApplicationPause(0)", "[info] Main.OnApplicationFocus(0)",
           "[info] Main.OnApplicationFocus(1)",
           "[info] tessary-client: ended after 150 frames (exit code 0)"}) {
@@ -351,7 +351,8 @@ TEST_F(ClientEndToEndTest, AFontFileDrawsTheTextsWithItsGlyphs) {
     ASSERT_TRUE(std::filesystem::exists(dejaVu)) << dejaVu << " is missing (./run setup installs it)";
     const auto picture = [&](const std::string& name, const std::vector<std::string>& extra) {
         std::vector<std::string> args = Common();
-        for (const char* a : {"--frames", "14", "--screenshot-at", "11", "--screenshot"}) args.emplace_back(a);
+        for (const char* a : {"--frames", "14", "--screenshot-at", "11", "--screenshot"})
+            args.emplace_back(a);
         args.push_back((temp.path() / name).string());
         args.insert(args.end(), extra.begin(), extra.end());
         return Run(args);

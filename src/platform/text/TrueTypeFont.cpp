@@ -100,7 +100,7 @@ struct GlyphEntry {
 };
 
 struct TrueTypeFont::Impl {
-    std::array<std::optional<Face>, 4> faces;  // indexed by FontStyle
+    std::array<std::optional<Face>, 4> faces;      // indexed by FontStyle
     std::vector<std::unique_ptr<Face>> fallbacks;  // for characters the faces lack, in order
     std::unordered_map<GlyphKey, GlyphEntry, GlyphKeyHash> glyphs;
     // The boxes of the atlas by shelf (its bottom row) and left column, to find a glyph from a uv.

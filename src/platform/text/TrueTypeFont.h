@@ -8,11 +8,11 @@
 // every (glyph, size, style) that is asked for gets a box (glyph size plus one pixel of
 // padding on each side) on shelves filled left to right, bottom to top. Glyphs are rasterised
 // (8-bit coverage, kept per glyph, size and style) only when a picture asks for their pixels, so
-// laying text out costs no rasterising. When the atlas is full it is emptied and textureVersion() changes, like an
-// engine font texture being rebuilt. A character without a glyph is drawn with the font's
-// .notdef glyph (its advance, or half the size when that is 0, and uv 0).
-// Font files are trusted content (stb_truetype does not defend against crafted files);
-// they are checked only for being a readable font.
+// laying text out costs no rasterising. When the atlas is full it is emptied and textureVersion() changes,
+// like an engine font texture being rebuilt. A character without a glyph is drawn with the font's .notdef
+// glyph metrics (its advance, or half the size when that is 0, and uv 0, which lies in the padding of the
+// first box: no glyph pixels are found there). Font files are trusted content (stb_truetype does not defend
+// against crafted files); they are checked only for being a readable font.
 #include <memory>
 #include <string>
 #include <vector>

@@ -103,7 +103,8 @@ protected:
     // Lays `value` out with the mesh generator into vh (what OnPopulateMesh does with the text).
     void PopulateFromGenerator(std::string_view value, VertexHelper& vh);
     // The same with the caller's settings (a fitting text that chose its own size).
-    void PopulateFromGenerator(std::string_view value, const TextGenerationSettings& settings, VertexHelper& vh);
+    void PopulateFromGenerator(std::string_view value, const TextGenerationSettings& settings,
+                               VertexHelper& vh);
 
     template <class T>
     void SetLayoutValue(T& field, const T& value) {

@@ -30,11 +30,11 @@ struct ScreenVertex {
 
 // How one graphic's triangles are drawn.
 struct DrawState {
-    const Texture2D* texture = nullptr;  // null: white
-    Font* glyphFont = nullptr;           // a text's font: triangles sample its glyph coverage
+    const Texture2D* texture = nullptr;       // null: white
+    Font* glyphFont = nullptr;                // a text's font: triangles sample its glyph coverage
     const GlyphCoverage* coverage = nullptr;  // the current triangle's glyph (null: solid)
-    Color tint = Color::white();         // canvas-renderer colour, alpha times the group alpha
-    bool clip = false;                   // a RectMask2D clip rect in screen pixels
+    Color tint = Color::white();              // canvas-renderer colour, alpha times the group alpha
+    bool clip = false;                        // a RectMask2D clip rect in screen pixels
     double clipMinX = 0, clipMinY = 0, clipMaxX = 0, clipMaxY = 0;
     bool stencilTest = false;  // draw only where the stencil equals stencilRef
     int stencilRef = 0;
@@ -129,8 +129,8 @@ public:
                                    a.color.a * la + b.color.a * lb + c.color.a * lc);
                 const Vector2 uv(a.uv.x * la + b.uv.x * lb + c.uv.x * lc,
                                  a.uv.y * la + b.uv.y * lb + c.uv.y * lc);
-                const Color texel = state.coverage ? Color(1, 1, 1, state.coverage->Sample(uv))
-                                                   : Sample(state.texture, uv);
+                const Color texel =
+                    state.coverage ? Color(1, 1, 1, state.coverage->Sample(uv)) : Sample(state.texture, uv);
                 const Color src(vertex.r * texel.r * state.tint.r, vertex.g * texel.g * state.tint.g,
                                 vertex.b * texel.b * state.tint.b, vertex.a * texel.a);
                 if (state.stencilWrites && src.a > kMaskAlphaClip) {

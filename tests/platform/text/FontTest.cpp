@@ -169,9 +169,10 @@ TEST_F(TrueTypeFontTest, GlyphCoverageIsRasterisedOnceAndFoundFromItsAtlasBox) {
 
     // Kept: the same pixels on the next request, and from any uv inside the glyph's atlas box.
     EXPECT_EQ(font_->GetGlyphCoverage(h), coverage);
-    EXPECT_EQ(font_->GetGlyphCoverageAt(Vector2((h.uvBottomLeft.x + h.uvTopRight.x) / 2,
-                                                 h.uvBottomLeft.y + 0.95f * (h.uvTopRight.y - h.uvBottomLeft.y))),
-              coverage);
+    EXPECT_EQ(
+        font_->GetGlyphCoverageAt(Vector2((h.uvBottomLeft.x + h.uvTopRight.x) / 2,
+                                          h.uvBottomLeft.y + 0.95f * (h.uvTopRight.y - h.uvBottomLeft.y))),
+        coverage);
     const GlyphCoverage* oCoverage = font_->GetGlyphCoverageAt(o.uvBottomLeft);
     ASSERT_NE(oCoverage, nullptr);
     EXPECT_NE(oCoverage, coverage);
@@ -184,7 +185,8 @@ TEST_F(TrueTypeFontTest, GlyphCoverageIsRasterisedOnceAndFoundFromItsAtlasBox) {
     unknown.size = 41.0f;
     EXPECT_EQ(font_->GetGlyphCoverage(unknown), nullptr);
     // The replacement glyph and a space have no atlas box.
-    EXPECT_EQ(font_->GetGlyphCoverage(font_->GetReplacementInfo(0x10FFFD, 40.0f, FontStyle::Normal)), nullptr);
+    EXPECT_EQ(font_->GetGlyphCoverage(font_->GetReplacementInfo(0x10FFFD, 40.0f, FontStyle::Normal)),
+              nullptr);
     CharacterInfo space;
     ASSERT_TRUE(font_->GetCharacterInfo(U' ', space, 40.0f, FontStyle::Normal));
     EXPECT_EQ(font_->GetGlyphCoverage(space), nullptr);

@@ -86,8 +86,7 @@ void ExpectMatchesReference(const Picture& picture, const fs::path& reference) {
     const bool read = ReadPicturePng(reference.string(), stored, error);
     const PictureDifference difference = read ? ComparePictures(picture, stored, 2) : PictureDifference{};
     if (!read || difference.differing != 0) {
-        const fs::path actual =
-            fs::temp_directory_path() / (reference.stem().string() + ".actual.png");
+        const fs::path actual = fs::temp_directory_path() / (reference.stem().string() + ".actual.png");
         WritePicturePng(picture, actual.string(), error);
         ADD_FAILURE() << (read ? std::to_string(difference.differing) + " pixels differ from "
                                : "no reference ")
@@ -184,8 +183,10 @@ TEST_F(UiPictureTest, TrueTypeTextShowsItsGlyphsFadedAndClipped) {
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 48; ++x) {
             const int r = picture.At(x, y).r;
-            if (x < 10) fadedMax = std::max(fadedMax, r);
-            else beyondClip = std::max(beyondClip, r);
+            if (x < 10)
+                fadedMax = std::max(fadedMax, r);
+            else
+                beyondClip = std::max(beyondClip, r);
         }
     }
     EXPECT_GE(fadedMax, 64);

@@ -25,6 +25,7 @@
 #include "RunRecording.h"
 #include "ScriptWatch.h"
 #include "SettingOverrides.h"
+#include "TextFont.h"
 #include "assets/AssetsManager.h"
 #include "boot/ApplicationConst.h"
 #include "boot/BuiltinResources.h"
@@ -533,6 +534,7 @@ private:
             app_.screen().SetSafeArea(Rect(static_cast<float>(x), static_cast<float>(y),
                                            static_cast<float>(width), static_cast<float>(height)));
         }
+        if (!options_.fonts.empty() && !textFont_.Install(options_.fonts)) return false;
 
         const std::string builtin = settings.GetString("/resources/builtinFolder");
         BuiltinResources::SetFolder(
@@ -619,6 +621,7 @@ private:
     Application app_;
     fs::path scenePath_;
     std::string sourceRoot_;  // the content source tree of play mode 0, when the settings name one
+    TextFontScope textFont_;  // --font
 };
 
 }  // namespace

@@ -38,6 +38,7 @@ struct ClientOptions {
     std::string safeArea;            // --safe-area x,y,w,h: the screen's safe area in pixels
     long long screenshotAt = -1;     // --screenshot-at N: frame whose canvases are drawn (-1: none)
     std::string screenshot;          // --screenshot FILE.png
+    std::vector<std::string> fonts;  // --font FILE...: the TrueType fonts of every text
     std::vector<std::string> comparePictures;  // --compare-pictures A.png B.png
     int pictureTolerance = 0;                  // --picture-tolerance: channel difference still equal
 };

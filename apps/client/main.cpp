@@ -77,6 +77,13 @@ int main(int argc, char** argv) {
     screenshotAt->needs(screenshot);
     screenshot->needs(screenshotAt);
     app.add_option(
+           "--font", o.fonts,
+           "draw every text with the TrueType/OpenType font FILE (its -Bold, -Oblique... files beside "
+           "it as styles) instead of the built-in test font of fixed metrics; a further --font draws "
+           "the characters the ones before lack")
+        ->check(CLI::ExistingFile)
+        ->take_all();
+    app.add_option(
            "--compare-pictures", o.comparePictures,
            "compare two PNG pictures pixel by pixel, print what differs and exit (0 same, 1 different)")
         ->expected(2)

@@ -91,8 +91,8 @@ TEST_F(ClientEndToEndTest, BootsTheSampleSceneAndForwardsInjectedEvents) {
          {"[info] isUseSDK:True", "[info] jscfg:is_debug found", "[info] InitSDK!!!",
           "[info] OnInitSDKSucced", "[info] Main: TimeManager, LauguageManager and NetWorkManager attached",
           "[info] Main: update window shown", "[info] Main: require('App/Main')", "[info] Main: Main.Start()",
-          "[info] Main.Start(): the game scripts are running",
-          "[info] track: enter {", "\"inner_version\":\"1\"}", "[info] Main.OnApplicationPause(1)",
+          "[info] Main.Start(): the game scripts are running", "[info] track: enter {",
+          "\"inner_version\":\"1\"}", "[info] Main.OnApplicationPause(1)",
           "[info] Main.OnApplicationPause(0)", "[info] Main.OnApplicationFocus(0)",
           "[info] Main.OnApplicationFocus(1)",
           "[info] tessary-client: ended after 150 frames (exit code 0)"}) {
@@ -278,6 +278,7 @@ TEST_F(ClientEndToEndTest, BadOptionValuesExitWithTwoAndOneLine) {
              {"--scene", "/no/such.scene.json"},
              {"--set", "/gameServer/port=abc"},
              {"--set", "/gameServer/port=70000"},
+             {"--font", "/no/such/font.ttf"},
          }) {
         std::vector<std::string> args = {"--data-dir", data};
         args.insert(args.end(), bad.begin(), bad.end());
@@ -341,6 +342,35 @@ TEST_F(ClientEndToEndTest, LayoutSnapshotAtAFrame) {
     std::vector<std::string> half = Common();
     for (const char* a : {"--frames", "2", "--snapshot-at", "1"}) half.emplace_back(a);
     EXPECT_NE(Run(half), 0);
+}
+
+// --font: the texts are laid out and drawn with a TrueType font, so the picture of the update window
+// changes (its glyphs instead of filled glyph boxes); a file that is not a font ends the run at once.
+TEST_F(ClientEndToEndTest, AFontFileDrawsTheTextsWithItsGlyphs) {
+    const std::string dejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    ASSERT_TRUE(std::filesystem::exists(dejaVu)) << dejaVu << " is missing (./run setup installs it)";
+    const auto picture = [&](const std::string& name, const std::vector<std::string>& extra) {
+        std::vector<std::string> args = Common();
+        for (const char* a : {"--frames", "14", "--screenshot-at", "11", "--screenshot"})
+            args.emplace_back(a);
+        args.push_back((temp.path() / name).string());
+        args.insert(args.end(), extra.begin(), extra.end());
+        return Run(args);
+    };
+    ASSERT_EQ(picture("test-font.png", {}), 0) << Output();
+    ASSERT_EQ(picture("dejavu.png", {"--font", dejaVu}), 0) << Output();
+    EXPECT_NE(Output().find("[info] tessary-client: texts use the font DejaVuSans"), std::string::npos)
+        << Output();
+    EXPECT_EQ(Run({"--compare-pictures", (temp.path() / "test-font.png").string(),
+                   (temp.path() / "dejavu.png").string()}),
+              1)
+        << Output();
+
+    temp.Write("not-a-font.ttf", "plain text, no font tables");
+    EXPECT_EQ(picture("never.png", {"--font", (temp.path() / "not-a-font.ttf").string()}), 2);
+    EXPECT_NE(Output().find("is not a TrueType or OpenType font"), std::string::npos) << Output();
+    EXPECT_NE(Output().find("--font"), std::string::npos) << Output();
+    EXPECT_FALSE(std::filesystem::exists(temp.path() / "never.png"));
 }
 
 // A run driven by hand (console lines on standard input, the list screen's drags) is recorded; the

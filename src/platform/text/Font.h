@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/math/Vector2.h"
+#include "platform/text/GlyphCoverage.h"
 
 namespace tessary {
 
@@ -68,6 +69,14 @@ public:
     // Changes whenever previously returned texture coordinates became invalid (the atlas was
     // rebuilt); generators compare it to know that their cached output is stale.
     virtual unsigned textureVersion() const { return 0; }
+
+    // Glyph pixels, for drawing text into a picture. Fonts that keep metrics only return null (their
+    // glyph quads are drawn solid). A font that rasterises does so on the first request for a
+    // (glyph, size, style) and keeps the result until its atlas is rebuilt.
+    // The coverage of the glyph of info (as this font handed it out): null when it has no atlas box.
+    virtual const GlyphCoverage* GetGlyphCoverage(const CharacterInfo& info);
+    // The coverage of the glyph whose current atlas box holds uv: null when no box holds it.
+    virtual const GlyphCoverage* GetGlyphCoverageAt(const Vector2& uv);
 
     // GetCharacterInfo, or the replacement glyph when the font has none; never fails.
     CharacterInfo GetCharacterInfoOrReplacement(char32_t c, float size, FontStyle style);

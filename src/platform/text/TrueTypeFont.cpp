@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <unordered_map>
 
@@ -76,14 +77,46 @@ struct GlyphKeyHash {
     }
 };
 
+// A glyph's box in the atlas (including its padding).
+struct AtlasBox {
+    int width = 0;
+    int height = 0;
+    GlyphKey key{};
+};
+
+GlyphKey KeyOf(char32_t c, float size, FontStyle style) {
+    std::uint32_t sizeBits;
+    std::memcpy(&sizeBits, &size, sizeof sizeBits);
+    return {c, sizeBits, static_cast<int>(style)};
+}
+
 }  // namespace
 
+// A character's glyph: its info as handed out and the face and glyph index it was drawn from.
+struct GlyphEntry {
+    CharacterInfo info;
+    const Face* face = nullptr;
+    int glyph = 0;
+};
+
 struct TrueTypeFont::Impl {
-    std::array<std::optional<Face>, 4> faces;  // indexed by FontStyle
-    std::unordered_map<GlyphKey, CharacterInfo, GlyphKeyHash> glyphs;
+    std::array<std::optional<Face>, 4> faces;      // indexed by FontStyle
+    std::vector<std::unique_ptr<Face>> fallbacks;  // for characters the faces lack, in order
+    std::unordered_map<GlyphKey, GlyphEntry, GlyphKeyHash> glyphs;
+    // The boxes of the atlas by shelf (its bottom row) and left column, to find a glyph from a uv.
+    std::map<int, std::map<int, AtlasBox>> boxes;
+    // Glyphs rasterised so far (only when asked for); they belong to the current atlas.
+    std::unordered_map<GlyphKey, GlyphCoverage, GlyphKeyHash> coverage;
     int penX = 0;
     int penY = 0;
     int shelfHeight = 0;
+
+    void Clear() {
+        glyphs.clear();
+        boxes.clear();
+        coverage.clear();
+        penX = penY = shelfHeight = 0;
+    }
 
     const Face& FaceFor(FontStyle style) const {
         static constexpr std::array<std::array<int, 4>, 4> kFallbacks = {{
@@ -98,6 +131,19 @@ struct TrueTypeFont::Impl {
         return *faces[0];
     }
 
+    // The face that draws c in style (the style's face, else the first fallback that has c) and
+    // the glyph index there; glyph 0 when none has it.
+    std::pair<const Face*, int> Resolve(char32_t c, FontStyle style) const {
+        const Face& face = FaceFor(style);
+        const int glyph = stbtt_FindGlyphIndex(&face.info, static_cast<int>(c));
+        if (glyph != 0) return {&face, glyph};
+        for (const auto& fallback : fallbacks) {
+            const int g = stbtt_FindGlyphIndex(&fallback->info, static_cast<int>(c));
+            if (g != 0) return {fallback.get(), g};
+        }
+        return {&face, 0};
+    }
+
     // Reserves a w x h box; false when the atlas had to be emptied first (the caller's
     // version changes) - the box is then placed in the fresh atlas.
     bool Pack(int w, int h, int& x, int& y) {
@@ -108,8 +154,7 @@ struct TrueTypeFont::Impl {
             shelfHeight = 0;
         }
         if (penY + h > kAtlasSize) {
-            glyphs.clear();
-            penX = penY = shelfHeight = 0;
+            Clear();
             rebuilt = true;
         }
         x = penX;
@@ -146,8 +191,7 @@ bool TrueTypeFont::LoadStyleFromFile(FontStyle style, const std::string& path) {
     auto face = MakeFace(std::move(*bytes), path);
     if (!face) return false;
     impl_->faces[static_cast<int>(style) & 3] = std::move(face);
-    impl_->glyphs.clear();
-    impl_->penX = impl_->penY = impl_->shelfHeight = 0;
+    impl_->Clear();
     ++textureVersion_;
     return true;
 }
@@ -161,21 +205,29 @@ FontMetrics TrueTypeFont::GetMetrics(float size) const {
             static_cast<float>(ascent - descent + lineGap) * scale};
 }
 
-bool TrueTypeFont::HasCharacter(char32_t c) const {
-    return stbtt_FindGlyphIndex(&impl_->faces[0]->info, static_cast<int>(c)) != 0;
+bool TrueTypeFont::AddFallbackFromFile(const std::string& path) {
+    auto bytes = ReadFile(path);
+    if (!bytes) return false;
+    auto face = MakeFace(std::move(*bytes), path);
+    if (!face) return false;
+    impl_->fallbacks.push_back(std::make_unique<Face>(std::move(*face)));
+    // Characters that had no glyph may have one now.
+    impl_->Clear();
+    ++textureVersion_;
+    return true;
 }
 
+bool TrueTypeFont::HasCharacter(char32_t c) const { return impl_->Resolve(c, FontStyle::Normal).second != 0; }
+
 bool TrueTypeFont::GetCharacterInfo(char32_t c, CharacterInfo& info, float size, FontStyle style) {
-    std::uint32_t sizeBits;
-    std::memcpy(&sizeBits, &size, sizeof sizeBits);
-    const GlyphKey key{c, sizeBits, static_cast<int>(style)};
+    const GlyphKey key = KeyOf(c, size, style);
     if (auto it = impl_->glyphs.find(key); it != impl_->glyphs.end()) {
-        info = it->second;
+        info = it->second.info;
         return true;
     }
-    const Face& face = impl_->FaceFor(style);
-    const int glyph = stbtt_FindGlyphIndex(&face.info, static_cast<int>(c));
+    const auto [facePtr, glyph] = impl_->Resolve(c, style);
     if (glyph == 0) return false;
+    const Face& face = *facePtr;
 
     const float scale = stbtt_ScaleForMappingEmToPixels(&face.info, size);
     int advance = 0, bearing = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -198,6 +250,7 @@ bool TrueTypeFont::GetCharacterInfo(char32_t c, CharacterInfo& info, float size,
         boxH <= kAtlasSize) {
         int x = 0, y = 0;
         if (!impl_->Pack(static_cast<int>(boxW), static_cast<int>(boxH), x, y)) ++textureVersion_;
+        impl_->boxes[y][x] = AtlasBox{static_cast<int>(boxW), static_cast<int>(boxH), key};
         const float u0 = static_cast<float>(x + 1) / kAtlasSize;
         const float v0 = static_cast<float>(y + 1) / kAtlasSize;
         const float u1 = (static_cast<float>(x + 1) + result.glyphWidth()) / kAtlasSize;
@@ -207,7 +260,7 @@ bool TrueTypeFont::GetCharacterInfo(char32_t c, CharacterInfo& info, float size,
         result.uvTopRight = {u1, v1};
         result.uvTopLeft = {u0, v1};
     }
-    impl_->glyphs.emplace(key, result);
+    impl_->glyphs.emplace(key, GlyphEntry{result, &face, glyph});
     info = result;
     return true;
 }
@@ -234,6 +287,61 @@ CharacterInfo TrueTypeFont::GetReplacementInfo(char32_t c, float size, FontStyle
         info.maxY = m.ascent;
     }
     return info;
+}
+
+const GlyphCoverage* TrueTypeFont::GetGlyphCoverage(const CharacterInfo& info) {
+    const GlyphKey key = KeyOf(info.index, info.size, info.style);
+    const auto known = impl_->glyphs.find(key);
+    // Only a glyph of the current atlas, at the box it was given (older infos point elsewhere).
+    if (known == impl_->glyphs.end()) return nullptr;
+    const CharacterInfo& glyphInfo = known->second.info;
+    if (glyphInfo.uvBottomLeft.x != info.uvBottomLeft.x || glyphInfo.uvBottomLeft.y != info.uvBottomLeft.y ||
+        glyphInfo.glyphWidth() <= 0.0f || glyphInfo.uvTopRight.x == 0.0f)
+        return nullptr;
+    if (auto it = impl_->coverage.find(key); it != impl_->coverage.end()) return &it->second;
+
+    const Face& face = *known->second.face;
+    const int glyph = known->second.glyph;
+    const float scale = stbtt_ScaleForMappingEmToPixels(&face.info, glyphInfo.size);
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // pixel box, y down from the baseline
+    stbtt_GetGlyphBitmapBox(&face.info, glyph, scale, scale, &x0, &y0, &x1, &y1);
+    GlyphCoverage result;
+    result.atlasSize = kAtlasSize;
+    // The glyph box's bottom-left (minX, minY) lies at the first texel inside the atlas box's padding.
+    result.atlasX = glyphInfo.uvBottomLeft.x * kAtlasSize + static_cast<float>(x0) - glyphInfo.minX;
+    result.atlasY = glyphInfo.uvBottomLeft.y * kAtlasSize - static_cast<float>(y1) - glyphInfo.minY;
+    // The pixel box is the glyph box rounded outwards, which the atlas box was checked to hold.
+    const int width = x1 - x0, height = y1 - y0;
+    if (width > 0 && height > 0 && width <= kAtlasSize + 2 && height <= kAtlasSize + 2) {
+        std::vector<std::uint8_t> topDown(static_cast<size_t>(width) * height, 0);
+        stbtt_MakeGlyphBitmap(&face.info, topDown.data(), width, height, width, scale, scale, glyph);
+        result.width = width;
+        result.height = height;
+        result.pixels.resize(topDown.size());
+        for (int row = 0; row < height; ++row) {
+            std::memcpy(&result.pixels[static_cast<size_t>(row) * width],
+                        &topDown[static_cast<size_t>(height - 1 - row) * width], static_cast<size_t>(width));
+        }
+    }
+    return &impl_->coverage.emplace(key, std::move(result)).first->second;
+}
+
+const GlyphCoverage* TrueTypeFont::GetGlyphCoverageAt(const Vector2& uv) {
+    const float tx = uv.x * kAtlasSize, ty = uv.y * kAtlasSize;
+    if (!(tx >= 0.0f && ty >= 0.0f && tx < kAtlasSize && ty < kAtlasSize)) return nullptr;
+    const int x = static_cast<int>(tx), y = static_cast<int>(ty);
+    auto shelf = impl_->boxes.upper_bound(y);
+    if (shelf == impl_->boxes.begin()) return nullptr;
+    --shelf;
+    auto box = shelf->second.upper_bound(x);
+    if (box == shelf->second.begin()) return nullptr;
+    --box;
+    // The padding around a glyph belongs to no glyph (uv 0, the replacement's, lies in padding).
+    if (x < box->first + 1 || y < shelf->first + 1 || x >= box->first + box->second.width - 1 ||
+        y >= shelf->first + box->second.height - 1)
+        return nullptr;
+    const auto known = impl_->glyphs.find(box->second.key);
+    return known == impl_->glyphs.end() ? nullptr : GetGlyphCoverage(known->second.info);
 }
 
 }  // namespace tessary

@@ -56,10 +56,23 @@ struct FontTracker {
 
 }  // namespace
 
-const std::shared_ptr<Font>& Text::DefaultFont() {
+namespace {
+const std::shared_ptr<Font>& SharedTestFont() {
     static const std::shared_ptr<Font> font = std::make_shared<TestFont>(14);
     return font;
 }
+std::shared_ptr<Font>& ChosenDefaultFont() {
+    static std::shared_ptr<Font> font;
+    return font;
+}
+}  // namespace
+
+const std::shared_ptr<Font>& Text::DefaultFont() {
+    const std::shared_ptr<Font>& chosen = ChosenDefaultFont();
+    return chosen ? chosen : SharedTestFont();
+}
+
+void Text::SetDefaultFont(std::shared_ptr<Font> font) { ChosenDefaultFont() = std::move(font); }
 
 Text::Text() : font_(DefaultFont()) {}
 

@@ -14,7 +14,8 @@
 // pixel-adjusted rect's) / pixelsPerUnit; flexible -1. The layout queries use
 // cachedTextGeneratorForLayout, the mesh cachedTextGenerator.
 //
-// A new Text uses a shared TestFont (size 14 by default); setting a null font leaves it without a
+// A new Text uses Text::DefaultFont() (a shared TestFont of size 14 unless a program set another, as
+// tessary-client --font does); setting a null font leaves it without a
 // mesh. When a font's texture version changes while a text rebuilds, every other enabled text using
 // that font rebuilds too (their texture coordinates are stale).
 #include <memory>
@@ -41,8 +42,10 @@ public:
 
     static void Reflect(ClassBuilder<Text>& c);
 
-    // The font new texts get.
+    // The font new texts get: a shared TestFont unless a program chose another.
     static const std::shared_ptr<Font>& DefaultFont();
+    // Makes font the one new texts get (null: the shared TestFont again); texts made before keep theirs.
+    static void SetDefaultFont(std::shared_ptr<Font> font);
 
     virtual const std::string& text() const { return text_; }
     // Empty: clears (mesh dirty) unless already empty. Otherwise, when different, stores the text and
@@ -100,7 +103,8 @@ protected:
     // Lays `value` out with the mesh generator into vh (what OnPopulateMesh does with the text).
     void PopulateFromGenerator(std::string_view value, VertexHelper& vh);
     // The same with the caller's settings (a fitting text that chose its own size).
-    void PopulateFromGenerator(std::string_view value, const TextGenerationSettings& settings, VertexHelper& vh);
+    void PopulateFromGenerator(std::string_view value, const TextGenerationSettings& settings,
+                               VertexHelper& vh);
 
     template <class T>
     void SetLayoutValue(T& field, const T& value) {

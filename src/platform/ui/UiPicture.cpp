@@ -7,6 +7,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/World.h"
+#include "platform/text/Font.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
@@ -29,9 +30,11 @@ struct ScreenVertex {
 
 // How one graphic's triangles are drawn.
 struct DrawState {
-    const Texture2D* texture = nullptr;  // null: white
-    Color tint = Color::white();         // canvas-renderer colour, alpha times the group alpha
-    bool clip = false;                   // a RectMask2D clip rect in screen pixels
+    const Texture2D* texture = nullptr;       // null: white
+    Font* glyphFont = nullptr;                // a text's font: triangles sample its glyph coverage
+    const GlyphCoverage* coverage = nullptr;  // the current triangle's glyph (null: solid)
+    Color tint = Color::white();              // canvas-renderer colour, alpha times the group alpha
+    bool clip = false;                        // a RectMask2D clip rect in screen pixels
     double clipMinX = 0, clipMinY = 0, clipMaxX = 0, clipMaxY = 0;
     bool stencilTest = false;  // draw only where the stencil equals stencilRef
     int stencilRef = 0;
@@ -126,7 +129,8 @@ public:
                                    a.color.a * la + b.color.a * lb + c.color.a * lc);
                 const Vector2 uv(a.uv.x * la + b.uv.x * lb + c.uv.x * lc,
                                  a.uv.y * la + b.uv.y * lb + c.uv.y * lc);
-                const Color texel = Sample(state.texture, uv);
+                const Color texel =
+                    state.coverage ? Color(1, 1, 1, state.coverage->Sample(uv)) : Sample(state.texture, uv);
                 const Color src(vertex.r * texel.r * state.tint.r, vertex.g * texel.g * state.tint.g,
                                 vertex.b * texel.b * state.tint.b, vertex.a * texel.a);
                 if (state.stencilWrites && src.a > kMaskAlphaClip) {
@@ -207,8 +211,11 @@ private:
         const std::vector<int>& indices = graphic.mesh().indices();
         if (vertices.empty() || indices.size() < 3) return;
         DrawState state;
-        // Glyph quads point into a font atlas that keeps no pixels: they are filled with their colour.
-        if (!dynamic_cast<const Text*>(&graphic)) {
+        // Glyph quads sample their font's glyph coverage; a font without glyph pixels leaves them
+        // filled with their colour.
+        if (const auto* text = dynamic_cast<const Text*>(&graphic)) {
+            state.glyphFont = text->font().get();
+        } else {
             holder_ = graphic.mainTexture();
             state.texture = dynamic_cast<const Texture2D*>(holder_.get());
         }
@@ -228,9 +235,14 @@ private:
             scratch_[i] = ScreenVertex{p.x, p.y, vertices[i].color, vertices[i].uv0};
         }
         for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-            raster_.Triangle(scratch_[static_cast<size_t>(indices[i])],
-                             scratch_[static_cast<size_t>(indices[i + 1])],
-                             scratch_[static_cast<size_t>(indices[i + 2])], state);
+            const ScreenVertex& a = scratch_[static_cast<size_t>(indices[i])];
+            const ScreenVertex& b = scratch_[static_cast<size_t>(indices[i + 1])];
+            const ScreenVertex& c = scratch_[static_cast<size_t>(indices[i + 2])];
+            // A glyph triangle lies inside its glyph's atlas box, and so does its centre.
+            if (state.glyphFont)
+                state.coverage = state.glyphFont->GetGlyphCoverageAt(
+                    Vector2((a.uv.x + b.uv.x + c.uv.x) / 3.0f, (a.uv.y + b.uv.y + c.uv.y) / 3.0f));
+            raster_.Triangle(a, b, c, state);
         }
         holder_.reset();
     }

@@ -9,10 +9,11 @@
 //   vertex colour x texture sample x canvas-renderer colour, alpha x effective CanvasGroup alpha
 // blended over what is below ("over"). Textures are sampled at the vertex uvs (nearest for Point
 // filtering, else bilinear; Repeat wraps, other modes clamp); a texture whose pixels were never given
-// (a size-only sprite) samples as white, and text glyphs are filled with their colour (fonts keep no
-// glyph pixels). Culled graphics are skipped; a RectMask2D's clip rect cuts the graphics it clips;
-// a Mask's graphic limits its subtree to the pixels it covers (stencil, nested masks nest), and is
-// itself drawn only with showMaskGraphic.
+// (a size-only sprite) samples as white. Text glyph quads sample their font's 8-bit glyph coverage
+// (bilinear) as the alpha of the text colour; a font without glyph pixels (the test font), or a quad
+// no glyph box holds, is filled with the colour. Culled graphics are skipped; a RectMask2D's clip rect cuts
+// the graphics it clips; a Mask's graphic limits its subtree to the pixels it covers (stencil, nested masks
+// nest), and is itself drawn only with showMaskGraphic.
 //
 // Pixels are in screen space: (0, 0) is the bottom-left pixel, row 0 the bottom row. The background
 // is opaque black.

@@ -139,6 +139,101 @@ TEST_F(TrueTypeFontTest, FullAtlasIsRebuiltWithANewVersion) {
     EXPECT_NE(font_->textureVersion(), before);
 }
 
+// The coverage of H at a point of its glyph box given in fractions of the box.
+float CoverageIn(const GlyphCoverage& coverage, const CharacterInfo& info, float fx, float fy) {
+    const Vector2 uv(info.uvBottomLeft.x + fx * (info.uvTopRight.x - info.uvBottomLeft.x),
+                     info.uvBottomLeft.y + fy * (info.uvTopRight.y - info.uvBottomLeft.y));
+    return coverage.Sample(uv);
+}
+
+TEST_F(TrueTypeFontTest, GlyphCoverageIsRasterisedOnceAndFoundFromItsAtlasBox) {
+    CharacterInfo h, o;
+    ASSERT_TRUE(font_->GetCharacterInfo(U'H', h, 40.0f, FontStyle::Normal));
+    ASSERT_TRUE(font_->GetCharacterInfo(U'o', o, 40.0f, FontStyle::Normal));
+    const GlyphCoverage* coverage = font_->GetGlyphCoverage(h);
+    ASSERT_NE(coverage, nullptr);
+    // The pixels span the glyph box rounded outwards.
+    EXPECT_GE(coverage->width, static_cast<int>(h.glyphWidth()));
+    EXPECT_LE(coverage->width, static_cast<int>(h.glyphWidth()) + 2);
+    EXPECT_GE(coverage->height, static_cast<int>(h.glyphHeight()));
+    EXPECT_LE(coverage->height, static_cast<int>(h.glyphHeight()) + 2);
+    // H's shape: inside its stems and crossbar, empty above and below the crossbar between the stems,
+    // and nothing outside the box.
+    EXPECT_GT(CoverageIn(*coverage, h, 0.05f, 0.8f), 0.9f);
+    EXPECT_GT(CoverageIn(*coverage, h, 0.95f, 0.2f), 0.9f);
+    EXPECT_GT(CoverageIn(*coverage, h, 0.5f, 0.5f), 0.9f);
+    EXPECT_LT(CoverageIn(*coverage, h, 0.5f, 0.85f), 0.05f);
+    EXPECT_LT(CoverageIn(*coverage, h, 0.5f, 0.15f), 0.05f);
+    EXPECT_EQ(CoverageIn(*coverage, h, 0.5f, 1.2f), 0.0f);
+    EXPECT_EQ(CoverageIn(*coverage, h, -0.2f, 0.5f), 0.0f);
+
+    // Kept: the same pixels on the next request, and from any uv inside the glyph's atlas box.
+    EXPECT_EQ(font_->GetGlyphCoverage(h), coverage);
+    EXPECT_EQ(
+        font_->GetGlyphCoverageAt(Vector2((h.uvBottomLeft.x + h.uvTopRight.x) / 2,
+                                          h.uvBottomLeft.y + 0.95f * (h.uvTopRight.y - h.uvBottomLeft.y))),
+        coverage);
+    const GlyphCoverage* oCoverage = font_->GetGlyphCoverageAt(o.uvBottomLeft);
+    ASSERT_NE(oCoverage, nullptr);
+    EXPECT_NE(oCoverage, coverage);
+    EXPECT_LT(CoverageIn(*oCoverage, o, 0.5f, 0.5f), 0.05f);  // o's hole
+    // No box there, only padding there (uv 0: the replacement glyph's), or not a glyph of this atlas.
+    EXPECT_EQ(font_->GetGlyphCoverageAt(Vector2(0.0f, 0.0f)), nullptr);
+    EXPECT_EQ(font_->GetGlyphCoverageAt(Vector2(0.9f, 0.9f)), nullptr);
+    EXPECT_EQ(font_->GetGlyphCoverageAt(Vector2(-1.0f, 2.0f)), nullptr);
+    CharacterInfo unknown = h;
+    unknown.size = 41.0f;
+    EXPECT_EQ(font_->GetGlyphCoverage(unknown), nullptr);
+    // The replacement glyph and a space have no atlas box.
+    EXPECT_EQ(font_->GetGlyphCoverage(font_->GetReplacementInfo(0x10FFFD, 40.0f, FontStyle::Normal)),
+              nullptr);
+    CharacterInfo space;
+    ASSERT_TRUE(font_->GetCharacterInfo(U' ', space, 40.0f, FontStyle::Normal));
+    EXPECT_EQ(font_->GetGlyphCoverage(space), nullptr);
+
+    // A rebuilt atlas moves every glyph: infos handed out before find no pixels.
+    for (char32_t c = U'A'; c <= U'Z'; ++c) font_->GetCharacterInfo(c, space, 800.0f, FontStyle::Normal);
+    EXPECT_EQ(font_->GetGlyphCoverage(h), nullptr);
+    CharacterInfo fresh;
+    ASSERT_TRUE(font_->GetCharacterInfo(U'H', fresh, 40.0f, FontStyle::Normal));
+    ASSERT_NE(font_->GetGlyphCoverage(fresh), nullptr);
+    EXPECT_GT(CoverageIn(*font_->GetGlyphCoverage(fresh), fresh, 0.5f, 0.5f), 0.9f);
+}
+
+TEST_F(TrueTypeFontTest, FallbackFaceDrawsTheCharactersTheFontLacks) {
+    const std::string cjk = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+    ASSERT_TRUE(std::filesystem::exists(cjk)) << cjk << " is missing (./run setup installs it)";
+    CharacterInfo latinBefore, han;
+    ASSERT_TRUE(font_->GetCharacterInfo(U'a', latinBefore, 20.0f, FontStyle::Normal));
+    EXPECT_FALSE(font_->HasCharacter(U'\u4E2D'));
+    EXPECT_FALSE(font_->GetCharacterInfo(U'\u4E2D', han, 20.0f, FontStyle::Normal));
+    const FontMetrics metrics = font_->GetMetrics(20.0f);
+
+    ScopedLogCapture log;
+    EXPECT_FALSE(font_->AddFallbackFromFile("/nonexistent/cjk.ttc"));
+    const unsigned version = font_->textureVersion();
+    ASSERT_TRUE(font_->AddFallbackFromFile(cjk));
+    EXPECT_NE(font_->textureVersion(), version);  // boxes handed out before are void
+    EXPECT_TRUE(font_->HasCharacter(U'\u4E2D'));
+    ASSERT_TRUE(font_->GetCharacterInfo(U'\u4E2D', han, 20.0f, FontStyle::Normal));
+    EXPECT_NEAR(han.advance, 20.0f, 1.0f);  // a full-width character
+    CharacterInfo latin;
+    ASSERT_TRUE(font_->GetCharacterInfo(U'a', latin, 20.0f, FontStyle::Normal));
+    EXPECT_EQ(latin.advance, latinBefore.advance);  // the font's own glyphs stay its own
+    EXPECT_EQ(font_->GetMetrics(20.0f).lineHeight, metrics.lineHeight);
+    // The fallback's pixels: the centre of 中 is its vertical stroke.
+    const GlyphCoverage* coverage = font_->GetGlyphCoverage(han);
+    ASSERT_NE(coverage, nullptr);
+    EXPECT_GT(CoverageIn(*coverage, han, 0.5f, 0.5f), 0.5f);
+}
+
+TEST(TestFontTest, KeepsNoGlyphPixels) {
+    TestFont font;
+    const CharacterInfo info = font.GetCharacterInfoOrReplacement(U'H', 10.0f, FontStyle::Normal);
+    EXPECT_EQ(font.GetGlyphCoverage(info), nullptr);
+    EXPECT_EQ(font.GetGlyphCoverageAt(info.uvBottomLeft), nullptr);
+}
+
 TEST_F(TrueTypeFontTest, MissingGlyphFallsBackToTheReplacement) {
     CharacterInfo info;
     EXPECT_FALSE(font_->HasCharacter(0x10FFFD));

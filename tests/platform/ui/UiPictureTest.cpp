@@ -1,6 +1,7 @@
 // The UI picture: a known layout (a textured image, a stencil-masked child, a rect-clipped child, a
 // faded group, a text) drawn by the software rasteriser, checked pixel by pixel and against a stored
-// reference picture; PNG files round-trip and the comparison counts what differs.
+// reference picture; text in a TrueType font shows its glyphs (also faded and clipped) and matches its
+// own reference; PNG files round-trip and the comparison counts what differs.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include "UiFixtures.h"
 #include "platform/render/Sprite.h"
 #include "platform/text/TestFont.h"
+#include "platform/text/TrueTypeFont.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Mask.h"
@@ -24,7 +26,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kReference = fs::path(TESSARY_SOURCE_DIR) / "tests/platform/ui/pictures/known_layout.png";
+const fs::path kPictures = fs::path(TESSARY_SOURCE_DIR) / "tests/platform/ui/pictures";
+const fs::path kReference = kPictures / "known_layout.png";
+// Installed by ./run setup (fonts-dejavu-core).
+const fs::path kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 class UiPictureTest : public ::testing::Test, public testing::UiFixture {
 protected:
@@ -73,6 +78,22 @@ protected:
     }
 };
 
+// A picture against a stored reference (a channel may differ by 2). On a difference this run's picture
+// is left in the temporary folder, to look at or to take as the new reference.
+void ExpectMatchesReference(const Picture& picture, const fs::path& reference) {
+    Picture stored;
+    std::string error;
+    const bool read = ReadPicturePng(reference.string(), stored, error);
+    const PictureDifference difference = read ? ComparePictures(picture, stored, 2) : PictureDifference{};
+    if (!read || difference.differing != 0) {
+        const fs::path actual = fs::temp_directory_path() / (reference.stem().string() + ".actual.png");
+        WritePicturePng(picture, actual.string(), error);
+        ADD_FAILURE() << (read ? std::to_string(difference.differing) + " pixels differ from "
+                               : "no reference ")
+                      << reference << "; this run's picture: " << actual;
+    }
+}
+
 ::testing::AssertionResult PixelIs(const Picture& picture, int x, int y, Color32 expected) {
     const Color32 c = picture.At(x, y);
     auto near = [](int a, int b) { return std::abs(a - b) <= 1; };
@@ -113,19 +134,66 @@ TEST_F(UiPictureTest, KnownLayoutDrawsSpritesMasksGroupsAndText) {
     EXPECT_TRUE(PixelIs(picture, 4, 29, black));
     EXPECT_TRUE(PixelIs(picture, 4, 18, black));
 
-    // The whole picture against the stored reference (a changed rasteriser shows here first). A fresh
-    // picture is left beside the temporary folder to look at or to take as the new reference.
-    Picture reference;
-    std::string error;
-    const bool read = ReadPicturePng(kReference.string(), reference, error);
-    const PictureDifference difference = read ? ComparePictures(picture, reference, 2) : PictureDifference{};
-    if (!read || difference.differing != 0) {
-        const fs::path actual = fs::temp_directory_path() / "known_layout.actual.png";
-        WritePicturePng(picture, actual.string(), error);
-        ADD_FAILURE() << (read ? std::to_string(difference.differing) + " pixels differ from "
-                               : "no reference ")
-                      << kReference << "; this run's picture: " << actual;
+    // The whole picture against the stored reference (a changed rasteriser shows here first).
+    ExpectMatchesReference(picture, kReference);
+}
+
+TEST_F(UiPictureTest, TrueTypeTextShowsItsGlyphsFadedAndClipped) {
+    ASSERT_TRUE(fs::exists(kDejaVuSans)) << kDejaVuSans << " is missing (./run setup installs it)";
+    const std::shared_ptr<TrueTypeFont> font = TrueTypeFont::LoadFromFile(kDejaVuSans.string());
+    ASSERT_NE(font, nullptr);
+    Canvas* canvas = MakeCanvas("Root");
+    auto label = [&](const std::string& name, Transform* parent, float y) {
+        auto* text = Box(name, parent, 2, y, 44, 14)->sceneObject()->AddComponent<Text>();
+        text->SetFont(font);
+        text->SetFontSize(12);
+        text->SetText("Hill");
+        text->SetColor(Color(1, 1, 0, 1));
+        return text;
+    };
+    label("Plain", canvas->transform(), 17);
+    // The same word in a half-faded group, its right part cut off by a rect mask.
+    RectTransform* clip = Box("Clip", canvas->transform(), 0, 0, 10, 16);
+    clip->sceneObject()->AddComponent<RectMask2D>();
+    clip->sceneObject()->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+    label("Faded", clip, 1);
+    Frame();
+    const Picture picture = DrawUiPicture(world, 48, 32);
+
+    // Row y crosses H's crossbar at the middle of the glyph; above it the two stems stand apart.
+    auto litColumns = [&](int y, int x0, int x1) {
+        std::vector<int> lit;
+        for (int x = x0; x < x1; ++x)
+            if (picture.At(x, y).r > 100) lit.push_back(x);
+        return lit;
+    };
+    int stemRow = -1;
+    for (int y = 31; y >= 17 && stemRow < 0; --y)
+        if (!litColumns(y, 0, 12).empty()) stemRow = y - 1;  // just below H's top
+    ASSERT_GE(stemRow, 0) << "no glyph pixels in the plain label";
+    const std::vector<int> stems = litColumns(stemRow, 0, 12);
+    ASSERT_GE(stems.size(), 2u);
+    // Unlit pixels between the stems: the glyph's shape, not its filled box.
+    const int gap = stems.back() - stems.front() + 1 - static_cast<int>(stems.size());
+    EXPECT_GE(gap, 3) << "H's stems at row " << stemRow << " run together";
+    EXPECT_GE(litColumns(stemRow, 0, 48).size(), 5u);  // H's two stems, i and the two l's
+    // Coverage times the group alpha: the faded H is at most half as bright, and the mask cuts the
+    // word at x 10.
+    int fadedMax = 0, beyondClip = 0;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 48; ++x) {
+            const int r = picture.At(x, y).r;
+            if (x < 10)
+                fadedMax = std::max(fadedMax, r);
+            else
+                beyondClip = std::max(beyondClip, r);
+        }
     }
+    EXPECT_GE(fadedMax, 64);
+    EXPECT_LE(fadedMax, 129);
+    EXPECT_EQ(beyondClip, 0);
+
+    ExpectMatchesReference(picture, kPictures / "truetype_text.png");
 }
 
 TEST_F(UiPictureTest, MaskWithoutItsGraphicShownStillClipsAndNestedMasksNest) {

@@ -182,6 +182,11 @@ void AssetsManager::StartTask(Task task) {
     host->StartCoroutine(std::move(task));
 }
 
+bool AssetsManager::HasAsset(const std::string& folder, const std::string& assetName) {
+    auto package = Package();
+    return package && package->CheckLocationValid(FormAddress(folder, assetName));
+}
+
 std::shared_ptr<tessary::TextAsset> AssetsManager::LoadLuaAsset(const std::string& folder,
                                                                 const std::string& assetName) {
     auto package = Package();

@@ -143,6 +143,8 @@ public:
     std::shared_ptr<tessary::TextAsset> LoadLuaAsset(const std::string& folder,
                                                      const std::string& assetName) override;
     using IAssetsManager::LoadAsset;
+    // Whether the current package has an asset at the folder and name (nothing is loaded or logged).
+    bool HasAsset(const std::string& folder, const std::string& assetName);
     AssetPtr LoadAsset(const std::string& assetType, const std::string& folder,
                        const std::string& assetName) override;
     void LoadAssetAsyns(const std::string& assetType, const std::string& folder,

@@ -146,6 +146,11 @@ std::shared_ptr<ImageAsset> ResourceManagerHelper::GetTexture(AssetType type, co
     return LoadFull<ImageAsset>("texture", FullName(type, name, {}));
 }
 
+bool ResourceManagerHelper::HasAsset(AssetType type, const std::string& name) {
+    const DirectoryInfo info(FullName(type, name, {}));
+    return Manager().HasAsset(info.PathName, info.AssetName);
+}
+
 std::string ResourceManagerHelper::GetSLGMapData(AssetType type, const std::string& name) {
     const auto text = LoadFull<TextAsset>("text", FullName(type, name, {}));
     return text ? text->Text() : std::string();
@@ -358,6 +363,9 @@ void ResourceManagerHelper::Reflect(ClassBuilder<ResourceManagerHelper>& c) {
         .Doc("a data asset; default .asset");
     c.StaticMethod("GetMaterial", &ResourceManagerHelper::GetMaterial).Args({"type", "name"});
     c.StaticMethod("GetTexture", &ResourceManagerHelper::GetTexture).Args({"type", "name"});
+    c.StaticMethod("HasAsset", &ResourceManagerHelper::HasAsset)
+        .Args({"type", "name"})
+        .Doc("whether the asset exists (name with its extension); nothing is loaded or logged");
     c.StaticMethod("GetSLGMapData", &ResourceManagerHelper::GetSLGMapData)
         .Args({"type", "name"})
         .Doc("the text of a text asset, \"\" when missing");

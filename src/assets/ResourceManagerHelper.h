@@ -71,6 +71,8 @@ public:
     static std::shared_ptr<DataAsset> GetScriptObject(AssetType type, const std::string& name);
     static std::shared_ptr<DataAsset> GetMaterial(AssetType type, const std::string& name);
     static std::shared_ptr<ImageAsset> GetTexture(AssetType type, const std::string& name);
+    // Whether the asset of the type exists (name with its extension), without loading or logging.
+    static bool HasAsset(AssetType type, const std::string& name);
     // The text of the text asset, or "" when it is missing.
     static std::string GetSLGMapData(AssetType type, const std::string& name);
     // The bytes of the asset; a missing asset throws std::runtime_error (a Lua error for a script).

@@ -103,7 +103,12 @@ Task ResourcesManager::Initialize() {
             if (!manifest) error = "it is not an AssetBundleManifest record";
         }
     }
-    if (!manifest) {
+    if (!manifest && !assetbundle) {
+        // Unpacked content (the source tree) has no bundles at all: loads by bundle name are unavailable,
+        // which is expected there, so it is not an error.
+        Log::WarningF("ResourcesManager: this content has no bundle manifest (Assets/{0}/{1}): {2}",
+                      AssetsSwitches::AssetDir(), kManifestAssetName, error);
+    } else if (!manifest) {
         Log::ErrorF("ResourcesManager: no bundle manifest (Assets/{0}/{1}): {2}", AssetsSwitches::AssetDir(),
                     kManifestAssetName, error);
     }

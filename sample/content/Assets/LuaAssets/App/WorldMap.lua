@@ -49,6 +49,11 @@ function WorldMap.Start()
     local template = native.ResourceManagerHelper.LoadPrefabAsset("Build/SLG", "WorldMap.prefab")
     local inputTemplate = native.ResourceManagerHelper.LoadPrefabAsset("Build/BuildDepend/UI", "WorldMapInput.prefab")
     local canvas = native.SceneObject.FindWithTag("UITag")
+    if not native.ResourceManagerHelper.HasAsset(native.AssetType.SLGData, WorldMap.mapFile) then
+        -- The map file is made by the content build; the unpacked source tree does not have it.
+        print("WorldMap: this content has no " .. WorldMap.mapFile .. " (the content build makes it), the map is not shown")
+        return nil
+    end
     local text = native.ResourceManagerHelper.GetSLGMapData(native.AssetType.SLGData, WorldMap.mapFile)
     if template == nil or inputTemplate == nil or canvas == nil or text == "" then
         print("WorldMap: no world-map template, input surface, canvas or map file, the map is not shown")

@@ -4,10 +4,10 @@
 
 #include <thread>
 
+#include "platform/web/DestinationClaim.h"
 #include "platform/web/DevServer.h"
 #include "platform/web/FileDownloader.h"
 #include "platform/web/WebTestSupport.h"
-#include "platform/web/detail/DestinationClaim.h"
 
 namespace tessary {
 namespace {
@@ -111,7 +111,6 @@ TEST_F(OverlappingDownloadsTest, TheSecondWaitsForTheFirstAndBothSeeTheTruth) {
 }
 
 TEST(DestinationClaimTest, OneClaimPerNormalisedPathUntilReleased) {
-    using webdetail::DestinationClaim;
     ScratchFolder folder;
     fs::create_directories(folder.path() / "a");
     std::string path = (folder.path() / "a/f.bin").string();

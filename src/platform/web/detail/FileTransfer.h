@@ -25,7 +25,7 @@
 #include <unordered_set>
 
 #include "platform/web/FileDownloader.h"
-#include "platform/web/detail/DestinationClaim.h"
+#include "platform/web/DestinationClaim.h"
 #include "platform/web/detail/ResponseHead.h"
 #include "platform/web/detail/StreamChecksum.h"
 #include "platform/web/detail/TransferWorker.h"

@@ -1,14 +1,15 @@
 #pragma once
-// Destinations with a transfer in flight, process-wide.
+// Destinations with a download in flight, process-wide.
 //
 // A transfer writes "<destination>.part" and renames it into place; two transfers of one file at
 // the same time (two downloaders asking for the same tag, a retry while the first is still
 // running) would write into the same part and could rename a mix of both. A transfer therefore
 // claims its destination first, keyed by the normalised absolute path, and holds the claim until
-// its part is closed, renamed or removed. Whoever finds a destination claimed waits for it.
+// its part is closed, renamed or removed. FileDownloader's transfers wait for a claimed destination;
+// a single-file download (DownloadFileHandler) refuses to start, as when its file cannot be opened.
 #include <string>
 
-namespace tessary::webdetail {
+namespace tessary {
 
 class DestinationClaim {
 public:
@@ -33,4 +34,4 @@ private:
     std::string key_;
 };
 
-}  // namespace tessary::webdetail
+}  // namespace tessary

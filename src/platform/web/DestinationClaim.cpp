@@ -1,10 +1,10 @@
-#include "platform/web/detail/DestinationClaim.h"
+#include "platform/web/DestinationClaim.h"
 
 #include <filesystem>
 #include <mutex>
 #include <unordered_set>
 
-namespace tessary::webdetail {
+namespace tessary {
 namespace {
 
 struct Registry {
@@ -56,4 +56,4 @@ void DestinationClaim::Release() {
     key_.clear();
 }
 
-}  // namespace tessary::webdetail
+}  // namespace tessary

@@ -35,6 +35,11 @@ DownloadFileHandler::DownloadFileHandler(const std::string& path) : savePath(pat
     std::error_code ec;
     const fs_::path dir = fs_::path(temp).parent_path();
     if (!dir.empty()) fs_::create_directories(dir, ec);
+    claim_ = DestinationClaim::TryClaim(savePath);
+    if (!claim_) {
+        openError_ = temp + ": another download of " + savePath + " is running";
+        return;
+    }
     fs = std::fopen(temp.c_str(), "ab");
     if (!fs) {
         openError_ = temp + ": " + std::strerror(errno);
@@ -205,6 +210,7 @@ void DownloadFileHandler::Fail(const std::string& why) {
 
 void DownloadFileHandler::Report(const std::string& finalPath) {
     reported_ = true;
+    claim_.Release();  // a listener may start the same download again
     // The completion is the last call: every listener is let go once it has run.
     auto complete = std::move(_eventComplete);
     _eventComplete.clear();

@@ -11,6 +11,9 @@
 // _eventComplete(""). Bytes are written as they arrive (ReceiveBlock), so a cut transfer keeps what
 // came and the next attempt resumes after it. The handler is used from one thread at a time: the
 // main thread for DownlaodFile, the worker for GameUpdate.
+// One download per file in the process: while another download of `savePath` runs (another handler,
+// or a FileDownloader transfer), the handler does not open the temporary file (OpenError says so);
+// the claim ends with the completion report or the handler.
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "platform/reflect/ClassBuilder.h"
+#include "platform/web/DestinationClaim.h"
 #include "platform/web/WebClient.h"
 
 namespace tessary {
@@ -81,6 +85,7 @@ private:
     std::vector<std::function<void(const std::string&)>> _eventComplete;
     std::string openError_;
     bool reported_ = false;
+    DestinationClaim claim_;  // held while this handler may write the temporary file
     Mode mode_ = Mode::Unknown;
     uint64_t expectedEnd_ = 0;  // length the temporary file reaches with the whole body; 0 = unknown
 };

@@ -204,5 +204,30 @@ TEST_F(DownlaodFileTest, HandlerAcceptsOnlyAnswersThatProveTheFileComplete) {
     }
 }
 
+// Two downloads into one file would append to one temporary file: the second one does not start
+// while the first may still write, and a new one may once the first has reported.
+TEST_F(DownlaodFileTest, OneDownloadPerFileUntilTheFirstReports) {
+    const std::string target = Path("h/f.bin").string();
+    auto first = std::make_unique<DownloadFileHandler>(target);
+    ASSERT_TRUE(first->IsOpen()) << first->OpenError();
+    {
+        DownloadFileHandler second(Path("h/./f.bin").string());
+        EXPECT_FALSE(second.IsOpen());
+        EXPECT_NE(second.OpenError().find("another download of"), std::string::npos) << second.OpenError();
+    }
+    EXPECT_TRUE(first->IsOpen());  // the refused one took nothing from the first
+    std::vector<std::string> completed;
+    first->RegisteCompleteBack([&](const std::string& p) {
+        completed.push_back(p);
+        DownloadFileHandler again(target);  // a listener may start the same file again
+        EXPECT_TRUE(again.IsOpen()) << again.OpenError();
+    });
+    first->HandleResponse({200, content_, {}, ""});
+    ASSERT_EQ(completed, std::vector<std::string>{target});
+    EXPECT_EQ(Read("h/f.bin"), content_);
+    DownloadFileHandler afterReport(target);
+    EXPECT_TRUE(afterReport.IsOpen()) << afterReport.OpenError();
+}
+
 }  // namespace
 }  // namespace tessary

@@ -9,6 +9,9 @@
 namespace tessary::webdetail {
 namespace {
 
+// How often a file whose destination another transfer holds looks again.
+constexpr double kBusyPollSeconds = 0.02;
+
 int ShardsFor(const DownloaderOptions& options) {
     int shards = options.workerThreads;
     if (shards <= 0) {
@@ -126,10 +129,15 @@ void DownloadBatch::StartAttempt(size_t index, int k) {
     FileTransfer::Listener& listener = *this;
     auto transfer = std::make_unique<FileTransfer>(file, index, useFallback ? file.fallbackUrl : file.url,
                                                    options_.timeoutSeconds, listener);
+    if (state.waited) transfer->AcceptCompleteDestination();
     std::string error;
     switch (transfer->Prepare(error, knownFolders_)) {
         case FileTransfer::Prepared::AlreadyComplete:
             FileSucceeded(index, k);
+            return;
+        case FileTransfer::Prepared::Busy:
+            --state.attempts;  // waiting is no attempt
+            WaitForOtherTransfer(index, k);
             return;
         case FileTransfer::Prepared::Failed:
             AddLiveBytes(-static_cast<int64_t>(transfer->CountedBytes()));
@@ -265,6 +273,25 @@ void DownloadBatch::StopShard(int k) {
         }
         state.shard = -1;
     }
+}
+
+void DownloadBatch::WaitForOtherTransfer(size_t index, int k) {
+    FileState& state = states_[index];
+    if (!state.waited) {
+        state.waited = true;
+        Log::InfoF("download of {0} waits for another transfer of {1}", files_[index].name,
+                   files_[index].destinationPath);
+    }
+    // Polled: the other transfer may belong to another downloader, which has its own threads.
+    state.shard = k;
+    state.timer = shards_[k]->worker.AddTimer(kBusyPollSeconds, [this, index, k] {
+        std::lock_guard lock(mutex_);
+        states_[index].timer = 0;
+        states_[index].shard = -1;
+        if (stopped_) return;
+        pending_.push_front(index);
+        Pump(k);
+    });
 }
 
 double DownloadBatch::BackoffSeconds(int attempt) {

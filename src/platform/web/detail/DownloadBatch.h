@@ -16,6 +16,12 @@
 // its own connection cache) holding a share of the slots. The scheduling
 // state is shared under one lock, taken per file event (never per chunk).
 // A file waiting out its back-off holds no slot, so the others go on.
+//
+// One file, one transfer: while another transfer in the process (of this batch's earlier attempt
+// or of another downloader) holds a file's destination, the file waits, holding no slot and using
+// no attempt, and looks again every few milliseconds. When it gets the destination and finds the
+// file there complete and correct, it is done; otherwise it downloads (resuming what the other
+// transfer left).
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -72,6 +78,7 @@ private:
         int attempts = 0;
         bool started = false;
         bool done = false;  // in place at its destination
+        bool waited = false;  // found its destination held by another transfer of this process
         int shard = -1;  // where its transfer or back-off timer lives
         uint64_t timer = 0;
         std::unique_ptr<FileTransfer> transfer;
@@ -82,6 +89,7 @@ private:
     void StartAttempt(size_t index, int k);
     void FileSucceeded(size_t index, int k);
     void AttemptFailed(size_t index, int k, const std::string& error);
+    void WaitForOtherTransfer(size_t index, int k);
     void FailBatch(size_t index, int k, const std::string& error);
     void StopShard(int k);
     void EndBatch(int k, bool succeeded, std::string error);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <cmath>
@@ -89,6 +90,15 @@ FileTransfer::Prepared FileTransfer::Prepare(std::string& error,
         knownFolders.insert(parent.native());
     }
 
+    claim_ = DestinationClaim::TryClaim(file_.destinationPath);
+    if (!claim_) return Prepared::Busy;
+    if (acceptCompleteDestination_ && DestinationComplete()) {
+        claim_.Release();
+        offset_ = file_.size;
+        listener_.AddLiveBytes(static_cast<int64_t>(offset_));
+        return Prepared::AlreadyComplete;
+    }
+
     struct stat st {};
     if (::stat(partPath_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
         auto meta = PartMeta::Load(metaPath_);
@@ -96,11 +106,12 @@ FileTransfer::Prepared FileTransfer::Prepare(std::string& error,
         uint64_t length = static_cast<uint64_t>(st.st_size);
         bool usable = meta && meta->size == file_.size && meta->crc32 == file_.crc32 &&
                       meta->sha256 == expectedSha_ && !meta->validator.empty() && length > 0 &&
-                      length <= file_.size && HashExistingPart(length);
+                      length <= file_.size && HashFile(partPath_, length);
         if (usable && length == file_.size) {
             // An earlier run received everything but stopped before the rename.
             offset_ = length;
             if (Finalize()) {
+                claim_.Release();
                 listener_.AddLiveBytes(static_cast<int64_t>(offset_));
                 return Prepared::AlreadyComplete;
             }
@@ -148,8 +159,24 @@ FileTransfer::Prepared FileTransfer::Prepare(std::string& error,
     return Prepared::Ready;
 }
 
-bool FileTransfer::HashExistingPart(uint64_t length) {
-    int fd = ::open(partPath_.c_str(), O_RDONLY | O_CLOEXEC);
+// True when the destination holds exactly the expected file (a transfer waited for finished it).
+bool FileTransfer::DestinationComplete() {
+    struct stat st {};
+    if (::stat(file_.destinationPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<uint64_t>(st.st_size) != file_.size) {
+        return false;
+    }
+    bool complete = HashFile(file_.destinationPath, file_.size) && ChecksumsMatch();
+    checksum_.Reset();
+    return complete;
+}
+
+bool FileTransfer::ChecksumsMatch() const {
+    return checksum_.Crc32() == file_.crc32 && (expectedSha_.empty() || checksum_.Sha256Hex() == expectedSha_);
+}
+
+bool FileTransfer::HashFile(const std::string& path, uint64_t length) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     std::vector<char> buffer(256 * 1024);
     uint64_t done = 0;
@@ -258,7 +285,8 @@ bool FileTransfer::SaveMeta() {
 }
 
 bool FileTransfer::OpenPart(bool append) {
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    // Readable too: Finalize reads the part back through this descriptor.
+    int flags = O_RDWR | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
     fd_ = ::open(partPath_.c_str(), flags, 0644);
     if (fd_ < 0) {
         Fail(SystemError("cannot write", partPath_), true);
@@ -279,6 +307,7 @@ void FileTransfer::Done(CURLcode result) {
     if (!failed_) Finalize();
     ClosePart();
     if (failed_) KeepOrRemovePart();
+    claim_.Release();
     if (traceStart_ >= 0 && trace::On()) {
         trace::Complete("download", trace::WithoutQuery(url_), traceStart_,
                         failed_ ? "\"succeeded\": false" : "\"succeeded\": true");
@@ -287,17 +316,6 @@ void FileTransfer::Done(CURLcode result) {
 }
 
 bool FileTransfer::Finalize() {
-    if (fd_ >= 0) {
-        // The batch flushes every file in one pass before it reports success (DurableFiles.h); the
-        // write-back starts now so that pass finds little left to do.
-        StartWriteBack(fd_);
-        const int rc = ::close(fd_);
-        fd_ = -1;
-        if (rc != 0) {
-            Fail(SystemError("cannot write", partPath_), true);
-            return false;
-        }
-    }
     if (offset_ != file_.size) {
         Fail("received " + std::to_string(offset_) + " of " + std::to_string(file_.size) + " bytes", true);
         return false;
@@ -310,6 +328,18 @@ bool FileTransfer::Finalize() {
         std::string actual = checksum_.Sha256Hex();
         if (actual != expectedSha_) {
             Fail("SHA-256 mismatch: expected " + expectedSha_ + ", got " + actual, true);
+            return false;
+        }
+    }
+    if (fd_ >= 0) {
+        if (!VerifyWrittenPart()) return false;
+        // The batch flushes every file in one pass before it reports success (DurableFiles.h); the
+        // write-back starts now so that pass finds little left to do.
+        StartWriteBack(fd_);
+        const int rc = ::close(fd_);
+        fd_ = -1;
+        if (rc != 0) {
+            Fail(SystemError("cannot write", partPath_), true);
             return false;
         }
     }
@@ -330,6 +360,45 @@ bool FileTransfer::Finalize() {
 void FileTransfer::Abort() {
     ClosePart();
     KeepOrRemovePart();
+    claim_.Release();
+}
+
+// The received bytes passed their checks; this checks the bytes the rename will put in place: the
+// part at its path is still the file written through `fd_`, and its length and CRC-32 are right.
+bool FileTransfer::VerifyWrittenPart() {
+    struct stat written {};
+    struct stat atPath {};
+    if (::fstat(fd_, &written) != 0 || ::stat(partPath_.c_str(), &atPath) != 0 ||
+        written.st_dev != atPath.st_dev || written.st_ino != atPath.st_ino) {
+        Fail("the part " + partPath_ + " was replaced while it was written", true);
+        return false;
+    }
+    if (static_cast<uint64_t>(written.st_size) != file_.size) {
+        Fail("the part " + partPath_ + " holds " + std::to_string(written.st_size) + " bytes, not " +
+                 std::to_string(file_.size),
+             true);
+        return false;
+    }
+    std::vector<unsigned char> buffer(256 * 1024);
+    uint32_t crc = 0;
+    uint64_t done = 0;
+    while (done < file_.size) {
+        ssize_t n = ::pread(fd_, buffer.data(), buffer.size(), static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        crc = static_cast<uint32_t>(crc32_z(crc, buffer.data(), static_cast<size_t>(n)));
+        done += static_cast<uint64_t>(n);
+    }
+    if (done != file_.size) {
+        Fail("cannot read the part " + partPath_ + " back", true);
+        return false;
+    }
+    if (crc != file_.crc32) {
+        Fail("CRC-32 mismatch in " + partPath_ + ": expected " + Hex32(file_.crc32) + ", got " + Hex32(crc),
+             true);
+        return false;
+    }
+    return true;
 }
 
 void FileTransfer::KeepOrRemovePart() {

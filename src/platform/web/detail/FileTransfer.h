@@ -1,14 +1,21 @@
 #pragma once
 // One attempt at one file of a FileDownloader batch, on the worker thread.
 //
-//   Prepare ── part + matching meta ──► hash the part ─┬─ complete & correct ──► AlreadyComplete
+//   Prepare ── destination claimed by another transfer ──► Busy (the batch waits and tries again)
+//      │
+//      ├── part + matching meta ──► hash the part ─┬─ complete & correct ──► AlreadyComplete
 //      │                                                └─ shorter ──► Ready (Range: bytes=N-, If-Range)
 //      └── none / stale ──► remove them ──► Ready (plain GET)
+//   (after waiting for another transfer, a destination already complete and correct ──► AlreadyComplete)
 //
 //   first body bytes ──► check the answer: 206 continuing the part → append,
 //                        200 → start over, anything else → fail
 //   each chunk ──► length limit, write, CRC-32/SHA-256
-//   Done ──► size + checksums ──► rename part → destination
+//   Done ──► size + checksums of what was received, then size + CRC-32 of the part as it is
+//            on disk ──► rename part → destination
+//
+// The destination stays claimed (DestinationClaim.h) from Prepare until the part is renamed,
+// kept or removed, so no other transfer in the process touches the part meanwhile.
 //
 // The part survives a failure only when it can be resumed (a validator is
 // known, bytes are on disk, and no check or write failed); its resume record
@@ -18,6 +25,7 @@
 #include <unordered_set>
 
 #include "platform/web/FileDownloader.h"
+#include "platform/web/DestinationClaim.h"
 #include "platform/web/detail/ResponseHead.h"
 #include "platform/web/detail/StreamChecksum.h"
 #include "platform/web/detail/TransferWorker.h"
@@ -35,7 +43,7 @@ public:
         virtual void AddLiveBytes(int64_t delta) = 0;
     };
 
-    enum class Prepared { Ready, AlreadyComplete, Failed };
+    enum class Prepared { Ready, AlreadyComplete, Busy, Failed };
 
     FileTransfer(const DownloadFile& file, size_t index, std::string url, double timeoutSeconds,
                  Listener& listener);
@@ -45,7 +53,11 @@ public:
 
     // Looks at an earlier part and sets the request up; on Failed, `error` says why.
     // `knownFolders` remembers the destination folders already known to exist.
+    // Busy: another transfer in this process holds the destination; nothing was touched.
     Prepared Prepare(std::string& error, std::unordered_set<std::string>& knownFolders);
+    // Before Prepare, when this file waited for another transfer of it: a destination that is
+    // already complete and correct is taken as it is.
+    void AcceptCompleteDestination() { acceptCompleteDestination_ = true; }
     // The owner took the handle out of the worker: close the part, keeping it when resumable.
     void Abort();
 
@@ -63,7 +75,10 @@ private:
     size_t Write(const char* data, size_t size);
     bool BeginBody();
     bool OpenPart(bool append);
-    bool HashExistingPart(uint64_t length);
+    bool HashFile(const std::string& path, uint64_t length);
+    bool ChecksumsMatch() const;
+    bool DestinationComplete();
+    bool VerifyWrittenPart();
     bool Finalize();
     bool SaveMeta();
     void KeepOrRemovePart();
@@ -94,7 +109,9 @@ private:
     bool failed_ = false;
     bool removePart_ = false;
     bool metaOnDisk_ = false;
+    bool acceptCompleteDestination_ = false;
     std::string error_;
+    DestinationClaim claim_;
     double traceStart_;  // trace time of the start, or -1 when not tracing
 };
 

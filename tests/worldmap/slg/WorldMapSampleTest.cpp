@@ -107,7 +107,7 @@ TEST(WorldMapSampleTest, TheTokenWalksToTheCastleAndTheCameraComesBack) {
     const HexGrid* block = enter->GetHexGrid(1, 0);
     ASSERT_NE(block, nullptr);
     int obstacles = 0;
-    for (const Handle<HexCell>& cell : block->Cells()) obstacles += cell.Get()->IsObstacle ? 1 : 0;
+    for (const Handle<HexCell>& cell : block->Cells()) obstacles += cell.Get()->IsObstacle() ? 1 : 0;
     EXPECT_EQ(obstacles, 4);  // the river's cells in this block
 
     const SLGPlayer* token = nullptr;

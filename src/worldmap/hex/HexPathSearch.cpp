@@ -18,6 +18,9 @@ void HexPathSearch::Begin(HexCellTable& table, HexCell* from, HexCell* to, int m
     nextOrder_ = 0;
     path_.clear();
     heap_.clear();
+    ClearBuckets();
+    useBuckets_ = true;
+    if (orderOf_.size() != static_cast<std::size_t>(size_)) orderOf_.assign(static_cast<std::size_t>(size_), 0);
     table.NewEpoch();  // every cell's scores read as empty from here on
     auto indexOf = [&](HexCell* c) { return c && table.Holds(c, c->i) ? c->i : -1; };
     from_ = indexOf(from);
@@ -28,10 +31,89 @@ void HexPathSearch::Begin(HexCellTable& table, HexCell* from, HexCell* to, int m
     }
     finished_ = false;
     if (from_ >= 0) {
-        HexCellTable::Node& start = table.Touch(from_);
-        start.heapPos = 0;
-        heap_.push_back({start.f, nextOrder_++, from_});
+        table.Touch(from_);  // fresh scores: F is 0
+        const std::uint32_t order = nextOrder_++;
+        orderOf_[from_] = order;
+        BucketPush(0, from_, order, false);
     }
+}
+
+void HexPathSearch::ClearBuckets() {
+    for (int b = usedLow_; b <= usedHigh_; ++b) {
+        Bucket& bucket = buckets_[b];
+        bucket.opened.clear();
+        bucket.head = 0;
+        bucket.lowered.clear();
+    }
+    usedLow_ = kBucketCount;
+    usedHigh_ = -1;
+    openCount_ = 0;
+    minBucket_ = kBucketCount;
+}
+
+void HexPathSearch::BucketPush(int b, int index, std::uint32_t order, bool lowered) {
+    if (b >= static_cast<int>(buckets_.size())) buckets_.resize(static_cast<std::size_t>(b) + 1);
+    Bucket& bucket = buckets_[b];
+    if (lowered) {
+        bucket.lowered.push_back({order, index});
+        std::push_heap(bucket.lowered.begin(), bucket.lowered.end(),
+                       [](const Slot& x, const Slot& y) { return x.order > y.order; });
+    } else {
+        bucket.opened.push_back({order, index});
+    }
+    nodes_[index].heapPos = b;
+    ++openCount_;
+    minBucket_ = std::min(minBucket_, b);
+    usedLow_ = std::min(usedLow_, b);
+    usedHigh_ = std::max(usedHigh_, b);
+}
+
+int HexPathSearch::BucketPopMin() {
+    const auto later = [](const Slot& x, const Slot& y) { return x.order > y.order; };
+    for (;; ++minBucket_) {
+        Bucket& bucket = buckets_[minBucket_];
+        const int b = minBucket_;
+        while (bucket.head < bucket.opened.size() && nodes_[bucket.opened[bucket.head].index].heapPos != b) ++bucket.head;
+        while (!bucket.lowered.empty() && nodes_[bucket.lowered.front().index].heapPos != b) {
+            std::pop_heap(bucket.lowered.begin(), bucket.lowered.end(), later);
+            bucket.lowered.pop_back();
+        }
+        const bool haveOpened = bucket.head < bucket.opened.size();
+        if (!haveOpened && bucket.lowered.empty()) {
+            bucket.opened.clear();
+            bucket.head = 0;
+            continue;
+        }
+        int top;
+        if (haveOpened && (bucket.lowered.empty() || bucket.opened[bucket.head].order < bucket.lowered.front().order)) {
+            top = bucket.opened[bucket.head++].index;
+        } else {
+            top = bucket.lowered.front().index;
+            std::pop_heap(bucket.lowered.begin(), bucket.lowered.end(), later);
+            bucket.lowered.pop_back();
+        }
+        --openCount_;
+        return top;
+    }
+}
+
+void HexPathSearch::SwitchToHeap() {
+    heap_.clear();
+    for (int b = std::max(minBucket_, usedLow_); b <= usedHigh_; ++b) {
+        Bucket& bucket = buckets_[b];
+        const auto take = [&](const Slot& s) {
+            HexCellTable::Node& n = nodes_[s.index];
+            if (n.heapPos != b) return;  // moved on, expanded, or already taken
+            n.heapPos = kMigrating;
+            heap_.push_back({static_cast<float>(b) * 0.5f, s.order, s.index});
+        };
+        for (std::size_t k = bucket.head; k < bucket.opened.size(); ++k) take(bucket.opened[k]);
+        for (const Slot& s : bucket.lowered) take(s);
+    }
+    std::sort(heap_.begin(), heap_.end(), Less);  // a sorted array is a heap
+    for (int pos = 0; pos < static_cast<int>(heap_.size()); ++pos) nodes_[heap_[pos].index].heapPos = pos;
+    ClearBuckets();
+    useBuckets_ = false;
 }
 
 void HexPathSearch::HeapUp(int pos) {
@@ -68,12 +150,13 @@ void HexPathSearch::HeapDown(int pos) {
 }
 
 int HexPathSearch::PopMin() {
-    const int top = heap_.front().index;
+    const int top = useBuckets_ ? BucketPopMin() : heap_.front().index;
     // The caller reads the score entries of top's neighbours next: fetch their rows while the heap
     // is reordered (the entries of the rows above and below lie a row's length away).
     if (top >= width_) __builtin_prefetch(&nodes_[top - width_]);
     if (top + width_ < size_) __builtin_prefetch(&nodes_[top + width_]);
     nodes_[top].heapPos = HexCellTable::kClosed;  // the caller expands it
+    if (useBuckets_) return top;
     const Entry last = heap_.back();
     heap_.pop_back();
     if (!heap_.empty()) {
@@ -89,7 +172,17 @@ void HexPathSearch::Open(int index, int parent, float g, float h) {
     n.g = g;
     n.h = h;
     n.f = g + h;
-    heap_.push_back({n.f, nextOrder_++, index});
+    const std::uint32_t order = nextOrder_++;
+    orderOf_[index] = order;
+    if (useBuckets_) {
+        const int b = BucketOf(n.f);
+        if (b >= 0) {
+            BucketPush(b, index, order, false);
+            return;
+        }
+        SwitchToHeap();
+    }
+    heap_.push_back({n.f, order, index});
     HeapUp(static_cast<int>(heap_.size()) - 1);
 }
 
@@ -117,7 +210,7 @@ HexPathSearch::State HexPathSearch::Step() {
         return State::NotFound;
     }
     ++searchTime_;
-    if (searchTime_ >= maxSearch_ || heap_.empty() || to_ < 0) {
+    if (searchTime_ >= maxSearch_ || OpenEmpty() || to_ < 0) {
         finished_ = true;
         return State::NotFound;
     }
@@ -156,6 +249,17 @@ HexPathSearch::State HexPathSearch::Step() {
             n.parent = current;
             n.g = g;
             n.f = g + n.h;
+            if (useBuckets_) {
+                const int b = BucketOf(n.f);
+                if (b >= 0) {
+                    if (b != n.heapPos) {
+                        BucketPush(b, k, orderOf_[k], true);  // the old entry goes stale
+                        --openCount_;  // still one open cell
+                    }
+                    continue;
+                }
+                SwitchToHeap();
+            }
             Entry& e = heap_[n.heapPos];
             const bool lower = n.f < e.f;
             e.f = n.f;
@@ -169,7 +273,7 @@ HexPathSearch::State HexPathSearch::Step() {
         finished_ = true;
         return State::Found;
     }
-    if (heap_.empty()) {
+    if (OpenEmpty()) {
         finished_ = true;
         return State::NotFound;
     }

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <random>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "modules/RegisterModules.h"
@@ -18,6 +21,7 @@
 #include "platform/time/Clock.h"
 #include "worldmap/hex/HexGrid.h"
 #include "worldmap/hex/HexMetrics.h"
+#include "worldmap/hex/HexPathSearch.h"
 
 namespace tessary {
 namespace {
@@ -245,7 +249,11 @@ struct ListSearch {
     int expansions = 0;
 };
 
-ListSearch ScanSearch(const std::vector<HexCell*>& cells, HexCell* from, HexCell* to, int maxSearch) {
+// `beforeStep(step, scores, open)` runs before each step (from 1), as a script between frames would.
+using BeforeStep = std::function<void(int, std::vector<ListSearch::Scores>&, const std::vector<HexCell*>&)>;
+
+ListSearch ScanSearch(const std::vector<HexCell*>& cells, HexCell* from, HexCell* to, int maxSearch,
+                      const BeforeStep& beforeStep = {}) {
     auto step = [](HexCell* a, HexCell* b) { return (std::abs(a->x - b->x) + std::abs(a->z - b->z)) * 0.5f; };
     auto ours = [&](HexCell* c) {
         return c->i >= 0 && static_cast<std::size_t>(c->i) < cells.size() && cells[c->i] == c;
@@ -255,6 +263,7 @@ ListSearch ScanSearch(const std::vector<HexCell*>& cells, HexCell* from, HexCell
     std::vector<ListSearch::Scores>& s = out.scores;
     std::vector<HexCell*> open{from}, closed;
     for (int searchTime = 1;; ++searchTime) {
+        if (beforeStep) beforeStep(searchTime, s, open);
         if (searchTime >= maxSearch) return out;
         std::size_t best = 0;
         for (std::size_t k = 1; k < open.size(); ++k) {
@@ -406,6 +415,74 @@ TEST(HexPathTest, RandomMapsMatchTheListSearchAndTheBruteForceCosts) {
     EXPECT_GT(unreachable, 0);
     EXPECT_GT(rewired, 50);
     EXPECT_EQ(stranger->G(), 0.0f);
+}
+
+// Scripts writing G or H of open cells while a search runs: keys that stay multiples of a half (an
+// estimate raised, a cost lowered to 0) and keys that do not (G 0.3, H 0.25) must give the same
+// expansions, path and scores as the list search with the same writes.
+TEST(HexPathTest, ScoresWrittenDuringTheSearchAreFollowedLikeTheListSearch) {
+    GridWorld w;
+    std::mt19937 rng(5150);
+    struct Write {
+        int step;
+        int cell;
+        int kind;
+    };
+    const auto newValues = [](int kind, float g, float h) {
+        switch (kind) {
+            case 0: return std::pair{0.3f, h};
+            case 1: return std::pair{g, h + 3.0f};
+            case 2: return std::pair{0.0f, h};
+            default: return std::pair{g, 0.25f};
+        }
+    };
+    int kindsSeen[4] = {};
+    for (int round = 0; round < 60; ++round) {
+        // Small maps, and some wide enough for cells to be lowered into a bucket opened into later.
+        const int span = round % 4 == 0 ? 40 : 8;
+        const int width = 4 + static_cast<int>(rng() % span), height = 4 + static_cast<int>(rng() % span);
+        w.Load(width, height);
+        std::vector<HexCell*> cells;
+        for (int k = 0; k < width * height; ++k) {
+            cells.push_back(w.grid->GetCell(k));
+            cells.back()->SetIsObstacle(rng() % 100 < 20);
+        }
+        HexCell* from = cells[rng() % cells.size()];
+        HexCell* to = cells[rng() % cells.size()];
+        from->SetIsObstacle(false);
+        to->SetIsObstacle(false);
+        const int kinds[2] = {static_cast<int>(rng() % 4), static_cast<int>(rng() % 4)};
+        std::vector<Write> writes;
+        const ListSearch expected = ScanSearch(cells, from, to, 10000, [&](int step, auto& scores, const auto& open) {
+            if ((step != 3 && step != 6) || open.empty()) return;
+            HexCell* c = open[(static_cast<std::size_t>(step) * 7) % open.size()];
+            const int kind = kinds[step == 3 ? 0 : 1];
+            std::tie(scores[c->i].g, scores[c->i].h) = newValues(kind, scores[c->i].g, scores[c->i].h);
+            writes.push_back({step, c->i, kind});
+            ++kindsSeen[kind];
+        });
+
+        HexPathSearch search;
+        search.Begin(w.grid->PathTable(), from, to, 10000);
+        HexPathSearch::State state = HexPathSearch::State::Running;
+        for (int step = 1; state == HexPathSearch::State::Running; ++step) {
+            for (const Write& wr : writes) {
+                if (wr.step != step) continue;
+                HexCell* c = cells[wr.cell];
+                const auto [g, h] = newValues(wr.kind, c->G(), c->H());
+                c->SetG(g);
+                c->SetH(h);
+            }
+            state = search.Step();
+        }
+        ASSERT_EQ(state == HexPathSearch::State::Found, expected.found) << round;
+        if (expected.found) {
+            EXPECT_EQ(search.Path(), expected.path) << round;
+        }
+        EXPECT_EQ(search.Expansions(), expected.expansions) << round;
+        ExpectScoresOnCells(cells, expected, round);
+    }
+    for (int seen : kindsSeen) EXPECT_GT(seen, 3);
 }
 
 TEST(HexPathTest, CellsKeepTheirScoresWhenPooledAndForgetLinksToDestroyedCells) {

@@ -113,6 +113,14 @@ TEST_F(ResourceManagerHelperTest, TextAndBytesAssets) {
         env_->DoString("native.ResourceManagerHelper.GetBinaryObject(native.AssetType.Pb, 'gone')");
     ASSERT_FALSE(missing.ok);
     EXPECT_NE(missing.error.find("no asset Assets/Build/pb/gone.bytes"), std::string::npos) << missing.error;
+
+    // HasAsset asks without loading: a missing asset is an answer, not an error line.
+    ScopedLogCapture log;
+    EXPECT_EQ(LuaText(R"(
+        local H, T = native.ResourceManagerHelper, native.AssetType
+        return tostring(H.HasAsset(T.SLGData, "map1.json")) .. "|" .. tostring(H.HasAsset(T.SLGData, "nothing.json")))"),
+              "true|false");
+    EXPECT_FALSE(log->Contains(LogLevel::Error, "nothing.json")) << log->Text();
 }
 
 TEST_F(ResourceManagerHelperTest, AsynchronousLoadsCallTheScriptFunctionOnceInALaterFrame) {

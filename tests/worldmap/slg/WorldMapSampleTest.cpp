@@ -87,6 +87,7 @@ TEST(WorldMapSampleTest, TheTokenWalksToTheCastleAndTheCameraComesBack) {
             LoadPrefabAsset = function(folder, name)
                 return name == "WorldMap.prefab" and worldTemplate or inputTemplate
             end,
+            HasAsset = function(type, name) return name == "SampleWorld.json" end,
             GetSLGMapData = function(type, name) return name == "SampleWorld.json" and mapText or "" end,
         }
         enter = load(scriptText, "@App/WorldMap.lua")().Start()

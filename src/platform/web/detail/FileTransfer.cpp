@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cerrno>
 #include <cmath>
@@ -386,7 +385,7 @@ bool FileTransfer::VerifyWrittenPart() {
         ssize_t n = ::pread(fd_, buffer.data(), buffer.size(), static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
-        crc = static_cast<uint32_t>(crc32_z(crc, buffer.data(), static_cast<size_t>(n)));
+        crc = Crc32Update(crc, buffer.data(), static_cast<size_t>(n));
         done += static_cast<uint64_t>(n);
     }
     if (done != file_.size) {

@@ -1,7 +1,7 @@
 #include "platform/web/detail/StreamChecksum.h"
 
+#include <isa-l/crc.h>
 #include <openssl/evp.h>
-#include <zlib.h>
 
 namespace tessary::webdetail {
 
@@ -12,13 +12,17 @@ StreamChecksum::StreamChecksum(bool withSha256) {
 
 StreamChecksum::~StreamChecksum() { EVP_MD_CTX_free(sha_); }
 
+uint32_t Crc32Update(uint32_t crc, const void* data, size_t size) {
+    return crc32_gzip_refl(crc, static_cast<const unsigned char*>(data), static_cast<uint64_t>(size));
+}
+
 void StreamChecksum::Reset() {
-    crc_ = static_cast<uint32_t>(crc32_z(0L, Z_NULL, 0));
+    crc_ = 0;
     if (sha_) EVP_DigestInit_ex(sha_, EVP_sha256(), nullptr);
 }
 
 void StreamChecksum::Update(const void* data, size_t size) {
-    crc_ = static_cast<uint32_t>(crc32_z(crc_, static_cast<const Bytef*>(data), size));
+    crc_ = Crc32Update(crc_, data, size);
     if (sha_) EVP_DigestUpdate(sha_, data, size);
 }
 

@@ -26,6 +26,10 @@ private:
     evp_md_ctx_st* sha_ = nullptr;
 };
 
+// zlib's CRC-32 (same start value 0 and chaining) by carry-less multiply folding (ISA-L): the
+// checksum of every downloaded byte, and of the part file read back before it is renamed.
+uint32_t Crc32Update(uint32_t crc, const void* data, size_t size);
+
 std::string ToLowerAscii(std::string text);
 
 }  // namespace tessary::webdetail

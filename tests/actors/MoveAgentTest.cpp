@@ -14,30 +14,9 @@
 namespace tessary::actors_test {
 namespace {
 
-class MoveAgentTest : public NavFixture {
+class MoveAgentTest : public AgentOnFloorFixture<MoveAgent> {
 protected:
-    void SetUp() override {
-        AddMesh("Ground", Floor(-6, -6, 6, 6));
-        Bake();
-        player_ = world_.CreateObject("Player");
-        agent_ = player_->AddComponent<MoveAgent>();
-        ASSERT_TRUE(env_.SetGlobal("agent", agent_));
-        const LuaResult r = env_.DoString(R"(
-            log = {}
-            agent.MoveAction = function(moving, length)
-                log[#log + 1] = string.format("move %s %.2f", tostring(moving), length)
-            end
-        )");
-        ASSERT_TRUE(r.ok) << r.error;
-    }
-    std::string Reports() {
-        const LuaResult r = env_.DoString("local s = table.concat(log, ', '); log = {}; return s");
-        return r.ok ? r.values.at(0).AsString() : r.error;
-    }
-
-    LuaEnv env_;
-    SceneObject* player_ = nullptr;
-    MoveAgent* agent_ = nullptr;
+    void SetUp() override { SetUpAgent(); }
 };
 
 TEST_F(MoveAgentTest, WalksThePathAndReportsStartAndEnd) {

@@ -2,6 +2,7 @@
 // Baked walkable levels for the move-agent tests: authored meshes marked as bake geometry and a
 // surface baked from them.
 #include <memory>
+#include <string>
 
 #include "ActorFixture.h"
 #include "platform/nav/NavMeshSource.h"
@@ -9,6 +10,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/script/LuaEnv.h"
 
 namespace tessary::actors_test {
 
@@ -50,6 +52,36 @@ protected:
     }
 
     SceneObject* level_ = nullptr;
+};
+
+// A "Player" on a 12 x 12 baked floor carrying agent component A, bound to the script global `agent`
+// with its MoveAction (and whatever `extraHandlers` add) appending to the script table `log`.
+template <class A>
+class AgentOnFloorFixture : public NavFixture {
+protected:
+    void SetUpAgent(const std::string& extraHandlers = "") {
+        AddMesh("Ground", Floor(-6, -6, 6, 6));
+        Bake();
+        player_ = world_.CreateObject("Player");
+        agent_ = player_->AddComponent<A>();
+        ASSERT_TRUE(env_.SetGlobal("agent", agent_));
+        const LuaResult r = env_.DoString(R"(
+            log = {}
+            agent.MoveAction = function(moving, length)
+                log[#log + 1] = string.format("move %s %.2f", tostring(moving), length)
+            end
+        )" + extraHandlers);
+        ASSERT_TRUE(r.ok) << r.error;
+    }
+    // The reports since the last call, joined by ", ".
+    std::string Reports() {
+        const LuaResult r = env_.DoString("local s = table.concat(log, ', '); log = {}; return s");
+        return r.ok ? r.values.at(0).AsString() : r.error;
+    }
+
+    LuaEnv env_;
+    SceneObject* player_ = nullptr;
+    A* agent_ = nullptr;
 };
 
 }  // namespace tessary::actors_test

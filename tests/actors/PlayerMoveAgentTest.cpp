@@ -13,30 +13,14 @@
 namespace tessary::actors_test {
 namespace {
 
-class PlayerMoveAgentTest : public NavFixture {
+class PlayerMoveAgentTest : public AgentOnFloorFixture<PlayerMoveAgent> {
 protected:
     void SetUp() override {
-        AddMesh("Ground", Floor(-6, -6, 6, 6));
-        Bake();
-        player_ = world_.CreateObject("Player");
-        agent_ = player_->AddComponent<PlayerMoveAgent>();
-        // The reports, as the scripts receive them.
-        ASSERT_TRUE(env_.SetGlobal("agent", agent_));
-        const LuaResult r = env_.DoString(R"(
-            log = {}
-            agent.MoveAction = function(moving, length)
-                log[#log + 1] = string.format("move %s %.2f", tostring(moving), length)
-            end
+        SetUpAgent(R"(
             agent.ChangeHandStatusAction = function(walking, length)
                 log[#log + 1] = string.format("hand %s %.2f", tostring(walking), length)
             end
         )");
-        ASSERT_TRUE(r.ok) << r.error;
-    }
-    // The reports since the last call, joined by ", ".
-    std::string Reports() {
-        const LuaResult r = env_.DoString("local s = table.concat(log, ', '); log = {}; return s");
-        return r.ok ? r.values.at(0).AsString() : r.error;
     }
     Camera* MakeRig() {
         SceneObject* cam = world_.CreateObject("Main Camera");
@@ -53,10 +37,6 @@ protected:
         }
         return n;
     }
-
-    LuaEnv env_;
-    SceneObject* player_ = nullptr;
-    PlayerMoveAgent* agent_ = nullptr;
 };
 
 TEST_F(PlayerMoveAgentTest, TurnsWalksAndFacesTheTargetWithItsReports) {
